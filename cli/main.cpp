@@ -1,0 +1,58 @@
+// quorvel: the conversion core on the command line, for builds and for systems without the
+// Windows program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "conversion/conversion.h"
+#include "conversion/output_sink.h"
+
+namespace {
+
+constexpr int kExitConverted = 0;
+constexpr int kExitIncomplete = 1;
+constexpr int kExitUsage = 2;
+
+void Report(const std::string& name, const std::string& reason) {
+  std::fprintf(stderr, "quorvel: %s: %s\n", name.c_str(), reason.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
+    case CommandLine::Action::Version:
+      std::puts("quorvel " QUORVEL_VERSION);
+      return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
+    case CommandLine::Action::UsageError:
+      std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n",
+                   line.error.c_str());
+      return kExitUsage;
+    case CommandLine::Action::Convert:
+      break;
+  }
+
+  const bool toStandardOutput = line.settings.outputPath == "-";
+  ConversionResult result;
+  if (toStandardOutput) {
+    DescriptorSink sink(1);
+    result = ConvertFilesTo(sink, line.settings, line.inputs);
+  } else {
+    result = ConvertFiles(line.settings, line.inputs);
+  }
+
+  for (const EntryProblem& problem : result.problems) {
+    Report(problem.path, problem.kind == EntryProblem::Kind::Skipped
+                             ? problem.reason + " (skipped)"
+                             : problem.reason + " (cut short: the output holds what was read)");
+  }
+  if (result.status == ConversionResult::Status::OutputFailed) {
+    Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
+  }
+  return result.Complete() ? kExitConverted : kExitIncomplete;
+}
