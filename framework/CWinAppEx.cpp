@@ -1,0 +1,3 @@
+#include "framework/CWinAppEx.h"
+
+IMPLEMENT_DYNAMIC(CWinAppEx, CWinApp)
