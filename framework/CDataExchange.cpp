@@ -7,7 +7,8 @@
 
 HWND CDataExchange::PrepareCtrl(int id) const {
   HWND hWnd = m_pDlgWnd->GetDlgItem(id);
-  if (hWnd == nullptr) throw std::runtime_error("The dialog has no control " + std::to_string(id) + ".");
+  if (hWnd == nullptr)
+    throw std::runtime_error("The dialog has no control " + std::to_string(id) + ".");
   return hWnd;
 }
 

@@ -12,13 +12,13 @@ struct CRuntimeClass {
 // Run-time class information for type identification only: no dynamic creation, no storage.
 #define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
 
-#define DECLARE_DYNAMIC(theClass)                 \
- public:                                          \
-  static const CRuntimeClass class##theClass;     \
+#define DECLARE_DYNAMIC(theClass)             \
+ public:                                      \
+  static const CRuntimeClass class##theClass; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
-#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                               \
-  const CRuntimeClass theClass::class##theClass = {#theClass, RUNTIME_CLASS(baseClass)};    \
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                           \
+  const CRuntimeClass theClass::class##theClass = {#theClass, RUNTIME_CLASS(baseClass)}; \
   const CRuntimeClass* theClass::GetRuntimeClass() const { return RUNTIME_CLASS(theClass); }
 
 class CObject {

@@ -45,7 +45,8 @@ HWND CWnd::UnsubclassWindow() {
 
 std::string CWnd::GetWindowText() const {
   std::string text(static_cast<size_t>(::GetWindowTextLengthA(m_hWnd)) + 1, '\0');
-  text.resize(static_cast<size_t>(::GetWindowTextA(m_hWnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(::GetWindowTextA(m_hWnd, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -58,8 +59,7 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate) {
 void CWnd::DoDataExchange(CDataExchange*) {}
 
 LRESULT CWnd::Default() {
-  return ::DefSubclassProc(m_hWnd, m_currentMsg.message, m_currentMsg.wParam,
-                           m_currentMsg.lParam);
+  return ::DefSubclassProc(m_hWnd, m_currentMsg.message, m_currentMsg.wParam, m_currentMsg.lParam);
 }
 
 bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -81,8 +81,8 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   return true;
 }
 
-LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR, DWORD_PTR refData) {
+LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR refData) {
   CWnd* wnd = reinterpret_cast<CWnd*>(refData);
   if (message == WM_NCDESTROY) {
     // The window's last message: the object lets go of it and no longer stands for a window.

@@ -3,7 +3,7 @@
 IMPLEMENT_DYNAMIC(CDropListBox, CListBox)
 
 BEGIN_MESSAGE_MAP(CDropListBox, CListBox)
-  ON_WM_DROPFILES()
+ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CDropListBox::~CDropListBox() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+// after windows.h
 #include <shellapi.h>
 
 #include "framework/CListBox.h"

@@ -1,12 +1,13 @@
 #include "ui/QUORVELApp.h"
 
 #include <windows.h>
+// after windows.h
 #include <commctrl.h>
 
 #include "ui/QUORVELDlg.h"
 
 BEGIN_MESSAGE_MAP(CQUORVELApp, CWinAppEx)
-  ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CQUORVELApp::CQUORVELApp() = default;

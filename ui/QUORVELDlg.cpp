@@ -5,14 +5,15 @@
 
 #include "conversion/conversion.h"
 #include "framework/CPaintDC.h"
+#include "framework/CWaitCursor.h"
 #include "framework/CWinApp.h"
 
 BEGIN_MESSAGE_MAP(CQUORVELDlg, CDialog)
-  ON_WM_PAINT()
-  ON_WM_QUERYDRAGICON()
-  ON_BN_CLICKED(IDOK, &CQUORVELDlg::OnConvertClicked)
-  ON_BN_CLICKED(IDCANCEL, &CQUORVELDlg::OnCloseClicked)
-  ON_BN_CLICKED(IDC_REMOVE_ALL, &CQUORVELDlg::OnRemoveAllClicked)
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDOK, &CQUORVELDlg::OnConvertClicked)
+ON_BN_CLICKED(IDCANCEL, &CQUORVELDlg::OnCloseClicked)
+ON_BN_CLICKED(IDC_REMOVE_ALL, &CQUORVELDlg::OnRemoveAllClicked)
 END_MESSAGE_MAP()
 
 CQUORVELDlg::CQUORVELDlg()
@@ -80,10 +81,14 @@ void CQUORVELDlg::OnConvertClicked() {
   inputs.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) inputs.push_back(m_fileList.GetText(i));
 
-  const ConversionResult result = ConvertFiles(settings, inputs);
+  ConversionResult result;
+  {
+    CWaitCursor wait;  // the window does not respond until the job is done
+    result = ConvertFiles(settings, inputs);
+  }
   if (result.status == ConversionResult::Status::OutputFailed) {
-    const std::string text = "Could not write the output file \"" + settings.outputPath +
-                             "\".\n\n" + result.outputError;
+    const std::string text =
+        "Could not write the output file \"" + settings.outputPath + "\".\n\n" + result.outputError;
     MessageBox(text.c_str(), GetWindowText().c_str(), MB_OK | MB_ICONERROR);
   }
 }
