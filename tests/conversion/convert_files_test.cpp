@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "conversion/conversion.h"
+#include "conversion/output_sink.h"
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::WriteFile;
+namespace fs = std::filesystem;
+using Status = ConversionResult::Status;
+
+std::string Golden(const std::string& name) {
+  return ReadFile(std::string(QUORVEL_GOLDEN_DIR) + "/" + name);
+}
+
+ConversionSettings Settings(const std::string& output, int32_t bytesPerLine, bool comments) {
+  ConversionSettings settings;
+  settings.outputPath = output;
+  settings.bytesPerLine = bytesPerLine;
+  settings.addComments = comments;
+  return settings;
+}
+
+// Runs each test inside its own scratch folder, so relative names behave as a user's would.
+class ConvertFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = fs::current_path();
+    fs::current_path(m_dir.Root());
+  }
+  void TearDown() override { fs::current_path(m_previous); }
+
+  void MakeMixedInputs() {
+    WriteFile("a.bin", std::string("\x00\x09\x20\x7E\x7F\x80\xFF\x5C", 8));
+    WriteFile("empty", "");
+    fs::create_directory("sub");
+    WriteFile("sub/7 bytes.txt", "1234567");
+  }
+
+  test_support::TempDir m_dir;
+  fs::path m_previous;
+};
+
+TEST_F(ConvertFilesTest, WorkedExampleByteForByte) {
+#ifdef _WIN32
+  const std::string input = "C:\\data\\ab.bin";
+  fs::create_directories("C:\\data");
+#else
+  const std::string input = "C:\\data\\ab.bin";  // an ordinary file name here
+#endif
+  WriteFile(input, "AB\n");
+  for (const bool comments : {true, false}) {
+    const ConversionResult result = ConvertFiles(Settings("hex.cpp", 2, comments), {input});
+    EXPECT_TRUE(result.Complete());
+    EXPECT_EQ(ReadFile("hex.cpp"), Golden(comments ? "ab_n2_comments.txt" : "ab_n2_plain.txt"));
+  }
+#ifdef _WIN32
+  fs::remove(input);
+#endif
+}
+
+TEST_F(ConvertFilesTest, SkipsWhatCannotBeReadAndReportsIt) {
+  MakeMixedInputs();
+  const ConversionResult result = ConvertFiles(
+      Settings("out.cpp", 4, true), {"a.bin", "missing.bin", "empty", "sub", "a.bin", "sub/7 bytes.txt"});
+  EXPECT_EQ(ReadFile("out.cpp"), Golden("mixed_n4_comments.txt"));
+  EXPECT_EQ(result.status, Status::Written);
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_EQ(result.problems[0].index, 1u);
+  EXPECT_EQ(result.problems[0].path, "missing.bin");
+  EXPECT_EQ(result.problems[0].kind, EntryProblem::Kind::Skipped);
+  EXPECT_EQ(result.problems[0].reason, "No such file or directory");
+  EXPECT_EQ(result.problems[1].index, 3u);
+  EXPECT_EQ(result.problems[1].kind, EntryProblem::Kind::Skipped);
+  EXPECT_FALSE(result.problems[1].reason.empty());
+  EXPECT_FALSE(result.Complete());
+}
+
+TEST_F(ConvertFilesTest, BytesPerLineIsClamped) {
+  WriteFile("three", "xyz");
+  const std::string oneEach =
+      "const char three[] = { \r\n\t0x78, \r\n\t0x79, \r\n\t0x7A, \r\n}; \r\n\r\n";
+  for (const int32_t value : {0, -3, INT32_MIN}) {
+    ConvertFiles(Settings("out.cpp", value, false), {"three"});
+    EXPECT_EQ(ReadFile("out.cpp"), oneEach) << value;
+  }
+  WriteFile("big", std::string(1601, 'q'));
+  ConvertFiles(Settings("out.cpp", 801, false), {"big"});
+  const std::string text = ReadFile("out.cpp");
+  const size_t firstLine = text.find("\r\n") + 2;
+  const size_t secondLine = text.find("\r\n", firstLine);
+  EXPECT_EQ(secondLine - firstLine, 1 + 800 * 6u);
+}
+
+TEST_F(ConvertFilesTest, EmptyListTouchesNothing) {
+  WriteFile("hex.cpp", "previous");
+  for (const std::string output : {"hex.cpp", "", "no/such/folder/out.cpp"}) {
+    const ConversionResult result = ConvertFiles(Settings(output, 16, true), {});
+    EXPECT_EQ(result.status, Status::NothingToDo);
+    EXPECT_TRUE(result.Complete());
+  }
+  EXPECT_EQ(ReadFile("hex.cpp"), "previous");
+  EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"hex.cpp"});
+}
+
+TEST_F(ConvertFilesTest, NoReadableEntryLeavesAnEmptyOutput) {
+  WriteFile("hex.cpp", "previous");
+  fs::create_directory("folder");
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, true), {"gone", "folder"});
+  EXPECT_EQ(result.status, Status::Written);
+  EXPECT_EQ(result.problems.size(), 2u);
+  EXPECT_TRUE(Exists("hex.cpp"));
+  EXPECT_EQ(ReadFile("hex.cpp"), "");
+}
+
+TEST_F(ConvertFilesTest, RewritesFromTheStartEachRun) {
+  WriteFile("data", std::string(1000, 'A'));
+  ConvertFiles(Settings("hex.cpp", 16, true), {"data"});
+  WriteFile("data", "B");
+  ConvertFiles(Settings("hex.cpp", 16, true), {"data"});
+  EXPECT_EQ(ReadFile("hex.cpp"), "const char data[] = { \t\t//\tdata\r\n\t0x42, \t//\tB \r\n}; \r\n\r\n");
+  EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"data", "hex.cpp"}));
+}
+
+TEST_F(ConvertFilesTest, OutputListedAmongInputsIsReadAsItWas) {
+  WriteFile("a", "1");
+  WriteFile("hex.cpp", "old");
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a", "hex.cpp", "a"});
+  EXPECT_TRUE(result.Complete());
+  const std::string a = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  EXPECT_EQ(ReadFile("hex.cpp"),
+            a + "const char hex_cpp[] = { \r\n\t0x6F, 0x6C, 0x64, \r\n}; \r\n\r\n" + a);
+}
+
+TEST_F(ConvertFilesTest, UnwritableOutputFailsAndLeavesNoTrace) {
+  WriteFile("a", "1");
+  const ConversionResult result = ConvertFiles(Settings("missing/hex.cpp", 16, true), {"a"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_EQ(result.outputError, "No such file or directory");
+  EXPECT_FALSE(result.Complete());
+  EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"a"});
+}
+
+TEST_F(ConvertFilesTest, OutputNamingAFolderFails) {
+  WriteFile("a", "1");
+  fs::create_directory("dir");
+  const ConversionResult result = ConvertFiles(Settings("dir", 16, true), {"a"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_TRUE(fs::is_directory("dir"));
+  EXPECT_TRUE(fs::is_empty("dir"));
+}
+
+// A sink that takes `capacity` bytes and then fails as a full disk does.
+class FullSink : public OutputSink {
+ public:
+  explicit FullSink(size_t capacity) : m_capacity(capacity) {}
+  std::string written;
+
+ protected:
+  bool WriteBlock(const char* data, size_t size) override {
+    if (written.size() + size > m_capacity) return Fail("No space left on device");
+    written.append(data, size);
+    return true;
+  }
+
+ private:
+  size_t m_capacity;
+};
+
+TEST_F(ConvertFilesTest, FailingSinkStopsTheJobAndSaysWhy) {
+  WriteFile("big", std::string(1 << 20, 'x'));
+  FullSink sink(100000);
+  const ConversionResult result =
+      ConvertFilesTo(sink, Settings("unused", 16, true), {"big", "big", "big"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_EQ(result.outputError, "No space left on device");
+  EXPECT_LE(sink.written.size(), 100000u);
+}
+
+#ifndef _WIN32
+
+// Runs `job` in a child process (so that limits set there stay there); true if it exited 0.
+template <typename Job>
+bool InChild(Job job) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(job() ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ConvertFilesTest, WriteFailureKeepsThePreviousOutput) {
+  WriteFile("big", std::string(1 << 20, 'x'));
+  WriteFile("hex.cpp", "previous");
+  // The file size limit makes writes fail as a full disk would, without privileges.
+  EXPECT_TRUE(InChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, true), {"big"});
+    return result.status == Status::OutputFailed && result.outputError == "File too large";
+  }));
+  EXPECT_EQ(ReadFile("hex.cpp"), "previous");
+  EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"big", "hex.cpp"}));
+}
+
+TEST_F(ConvertFilesTest, FullDiskKeepsThePreviousOutput) {
+  fs::create_directory("disk");
+  if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  }
+  WriteFile("big", std::string(1 << 20, 'x'));
+  WriteFile("disk/hex.cpp", "previous");
+  const ConversionResult result = ConvertFiles(Settings("disk/hex.cpp", 16, true), {"big"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_EQ(result.outputError, "No space left on device");
+  EXPECT_EQ(ReadFile("disk/hex.cpp"), "previous");
+  EXPECT_EQ(test_support::Entries("disk"), std::vector<std::string>{"hex.cpp"});
+  umount("disk");
+}
+
+TEST_F(ConvertFilesTest, DevicesAreWrittenThrough) {
+  WriteFile("a", "1");
+  EXPECT_TRUE(ConvertFiles(Settings("/dev/null", 16, true), {"a"}).Complete());
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  const ConversionResult full = ConvertFiles(Settings("/dev/full", 16, true), {"a"});
+  EXPECT_EQ(full.status, Status::OutputFailed);
+  EXPECT_EQ(full.outputError, "No space left on device");
+}
+
+TEST_F(ConvertFilesTest, LinesDoNotDependOnHowAPipeDeliversBytes) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  std::thread writer([] {
+    const int fd = open("pipe", O_WRONLY);
+    for (int i = 0; i < 40; ++i) {
+      const char byte = static_cast<char>('a' + i % 26);
+      (void)write(fd, &byte, 1);
+      usleep(200);
+    }
+    close(fd);
+  });
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"pipe"});
+  writer.join();
+  EXPECT_TRUE(result.Complete());
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes += static_cast<char>('a' + i % 26);
+  fs::create_directory("regular");
+  WriteFile("regular/pipe", bytes);
+  ConvertFiles(Settings("file.cpp", 16, false), {"regular/pipe"});
+  EXPECT_EQ(ReadFile("hex.cpp"), ReadFile("file.cpp"));
+}
+
+TEST_F(ConvertFilesTest, ReadErrorKeepsTheBlockAndIsReported) {
+  // Reading address 0 of our own memory fails at once with an I/O error.
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"/proc/self/mem"});
+  EXPECT_EQ(result.status, Status::Written);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].kind, EntryProblem::Kind::CutShort);
+  EXPECT_EQ(result.problems[0].reason, "Input/output error");
+  EXPECT_EQ(ReadFile("hex.cpp"), "const char mem[] = { \r\n}; \r\n\r\n");
+}
+
+TEST_F(ConvertFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
+  WriteFile("a", "1");
+  WriteFile("real.cpp", "previous");
+  ASSERT_EQ(chmod("real.cpp", 0640), 0);
+  ASSERT_EQ(symlink("real.cpp", "link.cpp"), 0);
+  EXPECT_TRUE(ConvertFiles(Settings("link.cpp", 16, false), {"a"}).Complete());
+  EXPECT_TRUE(fs::is_symlink("link.cpp"));
+  EXPECT_EQ(ReadFile("real.cpp"), "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n");
+  struct stat info;
+  ASSERT_EQ(stat("real.cpp", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(ConvertFilesTest, ReadOnlyOutputIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteFile("a", "1");
+  WriteFile("hex.cpp", "previous");
+  ASSERT_EQ(chmod("hex.cpp", 0444), 0);
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_EQ(result.outputError, "Permission denied");
+  EXPECT_EQ(ReadFile("hex.cpp"), "previous");
+}
+
+TEST_F(ConvertFilesTest, OutputWrittenThroughIsNeverReadAsInput) {
+  WriteFile("a", "1");
+  const int fd = open("out.cpp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  DescriptorSink sink(fd);
+  const ConversionResult result = ConvertFilesTo(sink, Settings("-", 16, false), {"out.cpp", "a"});
+  close(fd);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].reason, "input file is output file");
+  EXPECT_EQ(ReadFile("out.cpp"), "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n");
+}
+
+#endif  // !_WIN32
+
+}  // namespace
