@@ -1,0 +1,97 @@
+// Feeds arbitrary paths to MakeIdentifier and arbitrary bytes and settings to the formatter,
+// and checks what the output format promises rather than exact text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/array_format.h"
+#include "conversion/conversion.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+bool IsIdentifierChar(char c, bool first) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+         (!first && c >= '0' && c <= '9');
+}
+
+void CheckIdentifier(std::string_view path) {
+  const std::string identifier = MakeIdentifier(path);
+  const size_t separator = path.find_last_of("/\\");
+  const size_t baseLength = separator == std::string_view::npos ? path.size() : path.size() - separator - 1;
+  Check(identifier.size() == baseLength, "identifier as long as the base name");
+  for (size_t i = 0; i < identifier.size(); ++i) {
+    Check(IsIdentifierChar(identifier[i], i == 0), "identifier characters");
+  }
+  Check(MakeIdentifier(identifier) == identifier, "a valid identifier is kept");
+}
+
+void CheckHeader(std::string_view path, bool comments) {
+  const std::string header = array_format::Header(MakeIdentifier(path), path, comments);
+  const size_t lineEnd = header.find_first_of("\r\n");
+  Check(lineEnd == header.size() - 2 && header.compare(lineEnd, 2, "\r\n") == 0,
+        "header is one line");
+  Check(header[lineEnd - 1] != '\\', "header does not splice the next line");
+}
+
+void CheckLines(const uint8_t* data, size_t size, int32_t requested, bool comments) {
+  const size_t n = static_cast<size_t>(ClampBytesPerLine(requested));
+  std::vector<char> buffer(array_format::MaxLinesSize(size, n, comments));
+  const char* const end = array_format::FormatLines(data, size, n, comments, buffer.data());
+  Check(static_cast<size_t>(end - buffer.data()) + array_format::kHexOverrun == buffer.size(),
+        "size known in advance");
+
+  static const char kDigits[] = "0123456789ABCDEF";
+  const char* p = buffer.data();
+  size_t consumed = 0;
+  while (consumed < size) {
+    const size_t count = size - consumed < n ? size - consumed : n;
+    Check(*p++ == '\t', "line starts with a tab");
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t byte = data[consumed + i];
+      const char piece[] = {'0', 'x', kDigits[byte >> 4], kDigits[byte & 15], ',', ' '};
+      Check(std::memcmp(p, piece, 6) == 0, "value written as 0xHH, ");
+      p += 6;
+    }
+    if (comments) {
+      Check(std::memcmp(p, "\t//\t", 4) == 0, "comment column opens");
+      p += 4;
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = data[consumed + i];
+        Check(*p++ == (byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : ' '),
+              "printable view");
+      }
+      Check(*p++ == ' ', "comment column closes with a space");
+    }
+    Check(p[0] == '\r' && p[1] == '\n', "line ends in CR LF");
+    p += 2;
+    consumed += count;
+  }
+  Check(p == end, "nothing after the last line");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const bool comments = data[0] & 1;
+  // Spans the clamp on both sides: -32768..32767.
+  const auto requested = static_cast<int32_t>(static_cast<int16_t>(data[1] | data[2] << 8));
+  data += 3;
+  size -= 3;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckIdentifier(text);
+  CheckHeader(text, comments);
+  CheckLines(data, size, requested, comments);
+  return 0;
+}
