@@ -88,7 +88,7 @@ void CQUORVELDlg::OnConvertClicked() {
   }
   if (result.status == ConversionResult::Status::OutputFailed) {
     const std::string text =
-        "Could not write the output file \"" + settings.outputPath + "\".\n\n" + result.outputError;
+        "Could not write the output file:\n" + settings.outputPath + "\n\n" + result.outputError;
     MessageBox(text.c_str(), GetWindowText().c_str(), MB_OK | MB_ICONERROR);
   }
 }
