@@ -3,6 +3,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUORVEL_HAVE_SSSE3_PATH 1
+#endif
+
 namespace array_format {
 namespace {
 
@@ -48,6 +53,106 @@ void AppendPathComment(std::string& header, std::string_view path) {
   if (splices) header += ' ';
 }
 
+// Writes `count` values as "0xHH, " pieces; stores whole table rows (see kHexOverrun).
+char* AppendHexScalar(const uint8_t* data, size_t count, char* out) {
+  for (size_t i = 0; i < count; ++i) {
+    std::memcpy(out, kHex.rows[data[i]].data(), 8);
+    out += 6;
+  }
+  return out;
+}
+
+char* AppendPrintableScalar(const uint8_t* data, size_t count, char* out) {
+  for (size_t i = 0; i < count; ++i) out[i] = kPrintable.chars[data[i]];
+  return out + count;
+}
+
+#ifdef QUORVEL_HAVE_SSSE3_PATH
+
+// 16 values become 96 bytes: six 16-byte stores, each a shuffle of the interleaved digit pairs
+// with the "0x" ", " skeleton laid over it. Halves the user time of the table loop on 64 MiB.
+struct HexShuffle {
+  alignas(16) int8_t masks[6][16]{};
+  alignas(16) int8_t skeleton[6][16]{};
+  constexpr HexShuffle() {
+    for (int position = 0; position < 96; ++position) {
+      const int vector = position / 16, lane = position % 16;
+      const int value = position / 6, offset = position % 6;
+      const int pair = 2 * (value % 8);
+      masks[vector][lane] = offset == 2   ? static_cast<int8_t>(pair)
+                            : offset == 3 ? static_cast<int8_t>(pair + 1)
+                                          : static_cast<int8_t>(-128);
+      constexpr char kSkeleton[] = {'0', 'x', 0, 0, ',', ' '};
+      skeleton[vector][lane] = static_cast<int8_t>(kSkeleton[offset]);
+    }
+  }
+};
+constexpr HexShuffle kShuffle;
+
+__attribute__((target("ssse3"))) char* AppendHexSsse3(const uint8_t* data, size_t count,
+                                                      char* out) {
+  const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
+                                       'C', 'D', 'E', 'F');
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  for (; count >= 16; count -= 16, data += 16, out += 96) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+    const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(bytes, nibble));
+    const __m128i pairs[2] = {_mm_unpacklo_epi8(high, low), _mm_unpackhi_epi8(high, low)};
+    for (int vector = 0; vector < 6; ++vector) {
+      const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffle.masks[vector]));
+      const __m128i skeleton =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffle.skeleton[vector]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * vector),
+                       _mm_or_si128(_mm_shuffle_epi8(pairs[vector / 3], mask), skeleton));
+    }
+  }
+  return AppendHexScalar(data, count, out);
+}
+
+__attribute__((target("ssse3"))) char* AppendPrintableSsse3(const uint8_t* data, size_t count,
+                                                            char* out) {
+  // As signed bytes, 0x20..0x7E are exactly those above 31 and below 127.
+  const __m128i above = _mm_set1_epi8(31), below = _mm_set1_epi8(127), space = _mm_set1_epi8(' ');
+  for (; count >= 16; count -= 16, data += 16, out += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, above), _mm_cmplt_epi8(bytes, below));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_and_si128(printable, bytes),
+                                  _mm_andnot_si128(printable, space)));
+  }
+  return AppendPrintableScalar(data, count, out);
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+#endif  // QUORVEL_HAVE_SSSE3_PATH
+
+template <char* (*AppendHex)(const uint8_t*, size_t, char*),
+          char* (*AppendPrintable)(const uint8_t*, size_t, char*)>
+char* FormatLinesWith(const uint8_t* data, size_t size, size_t bytesPerLine, bool addComments,
+                      char* out) {
+  const uint8_t* const end = data + size;
+  while (data < end) {
+    const size_t left = static_cast<size_t>(end - data);
+    const size_t count = left < bytesPerLine ? left : bytesPerLine;
+    *out++ = '\t';
+    out = AppendHex(data, count, out);
+    if (addComments) {
+      out = Append(out, "\t//\t");
+      out = AppendPrintable(data, count, out);
+      *out++ = ' ';
+    }
+    out = Append(out, kLineEnd);
+    data += count;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Header(std::string_view identifier, std::string_view path, bool addComments) {
@@ -65,26 +170,14 @@ std::string Header(std::string_view identifier, std::string_view path, bool addC
 
 char* FormatLines(const uint8_t* data, size_t size, size_t bytesPerLine, bool addComments,
                   char* out) {
-  const uint8_t* const end = data + size;
-  while (data < end) {
-    const size_t count = static_cast<size_t>(end - data) < bytesPerLine
-                             ? static_cast<size_t>(end - data)
-                             : bytesPerLine;
-    *out++ = '\t';
-    for (size_t i = 0; i < count; ++i) {
-      std::memcpy(out, kHex.rows[data[i]].data(), 8);
-      out += 6;
-    }
-    if (addComments) {
-      out = Append(out, "\t//\t");
-      for (size_t i = 0; i < count; ++i) out[i] = kPrintable.chars[data[i]];
-      out += count;
-      *out++ = ' ';
-    }
-    out = Append(out, kLineEnd);
-    data += count;
+#ifdef QUORVEL_HAVE_SSSE3_PATH
+  if (HasSsse3()) {
+    return FormatLinesWith<AppendHexSsse3, AppendPrintableSsse3>(data, size, bytesPerLine,
+                                                                addComments, out);
   }
-  return out;
+#endif
+  return FormatLinesWith<AppendHexScalar, AppendPrintableScalar>(data, size, bytesPerLine,
+                                                                addComments, out);
 }
 
 }  // namespace array_format
