@@ -20,6 +20,8 @@ set -uo pipefail
 readonly WINE=${QUORVEL_WINE:-/usr/lib/wine/wine64}
 readonly WINESERVER=${QUORVEL_WINESERVER:-/usr/lib/wine/wineserver}
 readonly WINE_FONTS=/usr/share/wine/fonts
+# Raised whenever create_prefix changes, so that older prefixes are made anew.
+readonly PREFIX_VERSION=2
 
 die() {
   echo "wine-run: $*" >&2
@@ -95,9 +97,13 @@ create_prefix() {
   echo "wine-run: creating the Wine prefix $WINEPREFIX (about 20 s, once per build folder)" >&2
   timeout 180 "$WINE" wineboot -u </dev/null >"$STATE/wineboot.log" 2>&1 ||
     die "wineboot failed, see $STATE/wineboot.log"
-  # Without decorations Wine draws captions itself: Xvfb has no window manager to draw them.
-  timeout 60 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
-    </dev/null >>"$STATE/wineboot.log" 2>&1 || die "could not set up the X11 driver"
+  # Xvfb has no window manager. Undecorated, Wine draws captions itself; unmanaged, it does not
+  # wait (2 s each time) for a window manager to confirm that a window was hidden.
+  local value
+  for value in Decorated Managed; do
+    timeout 60 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v "$value" /t REG_SZ /d N /f \
+      </dev/null >>"$STATE/wineboot.log" 2>&1 || die "could not set up the X11 driver"
+  done
   timeout 60 "$WINESERVER" -w
   # This Wine does not find its own fonts; without Tahoma dialogs measure differently.
   local fonts=$WINEPREFIX/drive_c/windows/Fonts font
@@ -106,7 +112,7 @@ create_prefix() {
     [[ -e $font ]] && ln -sf "$font" "$fonts/"
   done
   [[ -e $fonts/tahoma.ttf ]] || die "no tahoma.ttf in $WINE_FONTS (package fonts-wine)"
-  touch "$WINEPREFIX/.quorvel-ready"
+  echo "$PREFIX_VERSION" >"$WINEPREFIX/.quorvel-ready"
 }
 
 # Takes a lease on the session, opening it (display, prefix) when it is not open.
@@ -133,7 +139,7 @@ acquire() {
     start_xvfb
     DISPLAY=$(cat "$STATE/display")
   fi
-  [[ -e $WINEPREFIX/.quorvel-ready ]] || create_prefix
+  [[ $(cat "$WINEPREFIX/.quorvel-ready" 2>/dev/null) == "$PREFIX_VERSION" ]] || create_prefix
   touch "$STATE/users/$lease"
   flock -u "$LOCK_FD"
 }
