@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "conversion/array_format.h"
+#include "conversion/block_pipeline.h"
 #include "conversion/conversion.h"
 #include "conversion/file_io.h"
 #include "conversion/output_sink.h"
@@ -8,46 +9,49 @@
 namespace {
 
 // Input read per step: whole lines only, so every data line but an entry's last holds exactly
-// N values. 128 KiB keeps the output block near 1 MiB: large writes, small peak memory.
+// N values. 128 KiB keeps each output block near 1 MiB: large writes, small peak memory.
 constexpr size_t kReadBlockTarget = 128 * 1024;
 
 class EntryWriter {
  public:
-  EntryWriter(OutputSink& sink, size_t bytesPerLine, bool addComments)
-      : m_sink(sink),
+  EntryWriter(BlockPipeline& output, size_t bytesPerLine, bool addComments)
+      : m_output(output),
         m_bytesPerLine(bytesPerLine),
         m_addComments(addComments),
-        m_readSize(kReadBlockTarget / bytesPerLine * bytesPerLine),
-        m_input(new unsigned char[m_readSize]),
-        m_output(new char[array_format::MaxLinesSize(m_readSize, bytesPerLine, addComments)]) {}
+        m_readSize(ReadSize(bytesPerLine)),
+        m_input(new unsigned char[m_readSize]) {}
+
+  static size_t ReadSize(size_t bytesPerLine) {
+    return kReadBlockTarget / bytesPerLine * bytesPerLine;
+  }
+  static size_t BlockSize(size_t bytesPerLine, bool addComments) {
+    return array_format::MaxLinesSize(ReadSize(bytesPerLine), bytesPerLine, addComments);
+  }
 
   // Converts one opened input; on a read error part-way, keeps what was read, closes the
   // block as at the end of the input and returns the reason.
   std::string Convert(int fd, const std::string& path) {
-    const std::string header =
-        array_format::Header(MakeIdentifier(path), path, m_addComments);
-    m_sink.Write(header.data(), header.size());
+    m_output.Append(array_format::Header(MakeIdentifier(path), path, m_addComments));
+    const size_t linesSize = BlockSize(m_bytesPerLine, m_addComments);
     bool readFailed = false;
     std::string readError;
     size_t got;
     do {
       got = file_io::ReadFull(fd, m_input.get(), m_readSize, readFailed);
       if (readFailed) readError = file_io::LastError();
-      char* const end = array_format::FormatLines(m_input.get(), got, m_bytesPerLine,
-                                                  m_addComments, m_output.get());
-      m_sink.Write(m_output.get(), static_cast<size_t>(end - m_output.get()));
-    } while (got == m_readSize && !readFailed && !m_sink.Failed());
-    m_sink.Write(array_format::kFooter.data(), array_format::kFooter.size());
+      m_output.Commit(array_format::FormatLines(m_input.get(), got, m_bytesPerLine,
+                                                m_addComments, m_output.Reserve(linesSize)));
+    } while (got == m_readSize && !readFailed && !m_output.Failed());
+    m_output.Append(array_format::kFooter);
     return readError;
   }
 
  private:
-  OutputSink& m_sink;
+  BlockPipeline& m_output;
   const size_t m_bytesPerLine;
   const bool m_addComments;
   const size_t m_readSize;
   std::unique_ptr<unsigned char[]> m_input;
-  std::unique_ptr<char[]> m_output;
 };
 
 // A descriptor the sink owns; Close() reports the failures that only show at the end.
@@ -88,9 +92,10 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
   ConversionResult result;
   if (inputs.empty()) return result;
   const unsigned long long outputIdentity = sink.FileIdentity();
-  EntryWriter writer(sink, static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine)),
-                     settings.addComments);
-  for (size_t index = 0; index < inputs.size() && !sink.Failed(); ++index) {
+  const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
+  BlockPipeline output(sink, EntryWriter::BlockSize(bytesPerLine, settings.addComments));
+  EntryWriter writer(output, bytesPerLine, settings.addComments);
+  for (size_t index = 0; index < inputs.size() && !output.Failed(); ++index) {
     const std::string& path = inputs[index];
     const int fd = file_io::OpenForReading(path);
     if (fd < 0) {
@@ -110,6 +115,7 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
     }
     file_io::Close(fd);
   }
+  output.Finish();
   if (sink.Failed()) return OutputFailure(sink.Error());
   result.status = ConversionResult::Status::Written;
   return result;

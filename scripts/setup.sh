@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building and testing QUORVEL needs on Debian 12, when something is missing.
+set -euo pipefail
+
+packages=(
+  # native build, tests, fuzzing and benchmark
+  cmake ninja-build make g++ clang libclang-rt-14-dev libgtest-dev googletest xxd time
+  # the Windows program, both widths
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  binutils-mingw-w64-i686
+  # running it: Wine, its fonts, a virtual display, screenshots, checks of the built files
+  wine wine64 fonts-wine xvfb x11-utils xauth imagemagick icoutils file util-linux
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "setup: installing ${missing[*]}" >&2
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}" >/dev/null
