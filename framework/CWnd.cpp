@@ -14,7 +14,8 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 
 // Nothing may be thrown through Windows' code: an exception escaping a handler ends here.
-void ReportException(HWND hWnd, const char* what) {
+void ReportException(HWND hWnd, UINT message, const char* what) {
+  if (message == WM_PAINT) ::ValidateRect(hWnd, nullptr);  // or WM_PAINT comes straight back
   ::MessageBoxA(hWnd, what, nullptr, MB_OK | MB_ICONERROR);
 }
 
@@ -100,9 +101,9 @@ LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
       result = ::DefSubclassProc(hWnd, message, wParam, lParam);
     }
   } catch (const std::exception& e) {
-    ReportException(hWnd, e.what());
+    ReportException(hWnd, message, e.what());
   } catch (...) {
-    ReportException(hWnd, "Unexpected error.");
+    ReportException(hWnd, message, "Unexpected error.");
   }
   wnd->m_currentMsg = outer;
   return result;
