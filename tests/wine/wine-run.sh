@@ -12,8 +12,8 @@
 # a lease, a file in wine/users; the last one to leave ends Wine and the Xvfb it started.
 #
 # The display is $DISPLAY when it answers, otherwise an Xvfb on a number that Xvfb picks itself
-# (-displayfd), so parallel runs never race for one. QUORVEL_WINE_TIMEOUT (seconds, default 120)
-# bounds a run. With QUORVEL_SHOT_DIR set, a program may ask for a screenshot of the display by
+# (-displayfd), so parallel runs never race for one. QUORVEL_WINE_TIMEOUT (seconds, default 120;
+# 0 for none, to use the program by hand) bounds a run. With QUORVEL_SHOT_DIR set, a program may ask for a screenshot of the display by
 # creating NAME.request there; NAME.png follows, then NAME.done.
 set -uo pipefail
 
@@ -55,6 +55,15 @@ reap_leases() {
     pid=${lease##*/pid-}
     pid_alive "$pid" || rm -f "$lease"
   done
+}
+
+# The session's display is up: the Xvfb it started still runs, or the display it borrowed answers.
+session_display_alive() {
+  if [[ -e $STATE/xvfb.pid ]]; then
+    pid_alive "$(cat "$STATE/xvfb.pid")"
+  else
+    display_answers "$DISPLAY"
+  fi
 }
 
 have_leases() {
@@ -133,7 +142,7 @@ acquire() {
   fi
   DISPLAY=$(cat "$STATE/display")
   export DISPLAY
-  if ! display_answers "$DISPLAY"; then
+  if ! session_display_alive; then
     # The session's display died under it (an Xvfb killed from outside): start over.
     stop_wine_and_xvfb
     start_xvfb
