@@ -334,6 +334,36 @@ TEST_F(Keyboard, EscapeCloseBoxAndCloseButtonEndTheDialog) {
   }
 }
 
+// The whole road of a key press: from the system's input queue to the window that has the focus,
+// the modal loop and the dialog manager. Enter converts, Escape closes.
+TEST_F(Keyboard, KeysFromTheInputQueue) {
+  const auto inputs = StandardInputs();
+  auto press = [](WORD key) {
+    INPUT events[2] = {};
+    for (INPUT& event : events) {
+      event.type = INPUT_KEYBOARD;
+      event.ki.wVk = key;
+    }
+    events[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(2, events, sizeof(INPUT));
+  };
+  const std::string output = m_out + "\\hex.cpp";
+  const INT_PTR result = DialogDriver::Run([&](DialogDriver& d) {
+    d.Drop(inputs);
+    d.Focus(IDC_BYTES_PER_LINE);
+    SetForegroundWindow(d.Dialog());
+    ASSERT_TRUE(wintest::WaitFor([&] { return GetForegroundWindow() == d.Dialog(); }));
+    ASSERT_EQ(press(VK_RETURN), 2u);
+    EXPECT_TRUE(wintest::WaitFor([&] { return wintest::PathExists(output); }));
+    EXPECT_TRUE(d.Flush());
+    EXPECT_TRUE(IsWindow(d.Dialog()));
+    ASSERT_EQ(press(VK_ESCAPE), 2u);
+    EXPECT_TRUE(d.WaitClosed());
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(wintest::ReadBytes(output), Expected("hex.cpp", 16, true, inputs));
+}
+
 // The window as a user sees it, for a person to look at: three entries, the defaults.
 TEST_F(Screenshot, PopulatedDialog) {
   const auto inputs = StandardInputs();
