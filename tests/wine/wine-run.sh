@@ -13,8 +13,9 @@
 #
 # The display is $DISPLAY when it answers, otherwise an Xvfb on a number that Xvfb picks itself
 # (-displayfd), so parallel runs never race for one. QUORVEL_WINE_TIMEOUT (seconds, default 120;
-# 0 for none, to use the program by hand) bounds a run. With QUORVEL_SHOT_DIR set, a program may ask for a screenshot of the display by
-# creating NAME.request there; NAME.png follows, then NAME.done.
+# 0 for none, to use the program by hand) bounds a run; a failure of this script exits with 125.
+# With QUORVEL_SHOT_DIR set, a program may ask for a screenshot of the display by creating
+# NAME.request there; NAME.png follows, then NAME.done.
 set -uo pipefail
 
 readonly WINE=${QUORVEL_WINE:-/usr/lib/wine/wine64}
@@ -169,8 +170,10 @@ serve_screenshots() {
     for request in "$dir"/*.request; do
       [[ -e $request ]] || continue
       name=${request%.request}
-      import -display "$DISPLAY" -window root "$name.png" >"$name.log" 2>&1
-      rm -f "$request"
+      if ! import -display "$DISPLAY" -window root "$name.png" 2>"$name.log"; then
+        echo "wine-run: screenshot $name.png failed: $(cat "$name.log")" >&2
+      fi
+      rm -f "$request" "$name.log"
       touch "$name.done"
     done
     sleep 0.1
