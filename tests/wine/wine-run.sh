@@ -125,21 +125,31 @@ create_prefix() {
   echo "$PREFIX_VERSION" >"$WINEPREFIX/.quorvel-ready"
 }
 
-# Takes a lease on the session, opening it (display, prefix) when it is not open.
+# Starts the prefix's wineserver and system processes (services, explorer...) from here, with no
+# test's output attached: the first program of a session would otherwise start them, they would
+# keep its stdout and stderr open, and ctest would wait for them as long as the session lasts.
+# The server persists until the session closes, so they are started once.
+start_wine() {
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  timeout 60 "$WINE" cmd /c exit 0 </dev/null >/dev/null 2>&1
+}
+
+# Takes a lease on the session, opening it (display, prefix, Wine) when it is not open.
 acquire() {
-  local lease=$1
+  local lease=$1 opening=
   mkdir -p "$STATE/users"
   exec {LOCK_FD}>"$STATE/lock"
   flock -w 300 "$LOCK_FD" || die "timed out waiting for $STATE/lock"
   reap_leases
   if ! have_leases; then
     # Nobody uses the session: whatever is left of an earlier one goes.
-    [[ -e $STATE/display ]] && stop_wine_and_xvfb
+    stop_wine_and_xvfb
     if display_answers "${DISPLAY:-}"; then
       echo "$DISPLAY" >"$STATE/display"
     else
       start_xvfb
     fi
+    opening=yes
   fi
   DISPLAY=$(cat "$STATE/display")
   export DISPLAY
@@ -148,8 +158,13 @@ acquire() {
     stop_wine_and_xvfb
     start_xvfb
     DISPLAY=$(cat "$STATE/display")
+    opening=yes
   fi
-  [[ $(cat "$WINEPREFIX/.quorvel-ready" 2>/dev/null) == "$PREFIX_VERSION" ]] || create_prefix
+  if [[ $(cat "$WINEPREFIX/.quorvel-ready" 2>/dev/null) != "$PREFIX_VERSION" ]]; then
+    create_prefix
+    opening=yes
+  fi
+  [[ -n $opening ]] && start_wine
   touch "$STATE/users/$lease"
   flock -u "$LOCK_FD"
 }
@@ -194,8 +209,6 @@ case ${1:-} in
     [[ -d ${2:-} ]] || die "usage: wine-run.sh --start BUILD_DIR"
     setup_env "$(cd "$2" && pwd)"
     acquire session
-    # Start the prefix's system processes now, outside of any test's time.
-    timeout 60 "$WINE" cmd /c exit 0 </dev/null >/dev/null 2>&1
     echo "wine-run: session open on DISPLAY=$DISPLAY, prefix $WINEPREFIX"
     exit 0
     ;;
