@@ -6,10 +6,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 class OutputSink;
 
@@ -23,7 +23,7 @@ class BlockPipeline {
   // Room for `size` more bytes at the end of the block being filled; Commit() says how much of
   // it was used.
   char* Reserve(size_t size);
-  void Commit(char* end) { m_used = static_cast<size_t>(end - m_blocks[m_filling].data()); }
+  void Commit(char* end) { m_used = static_cast<size_t>(end - m_blocks[m_filling].data); }
   void Append(std::string_view text);
 
   // True once a write has failed: the caller may stop early.
@@ -33,11 +33,19 @@ class BlockPipeline {
   void Finish();
 
  private:
+  // Page-aligned storage: the kernel copies aligned whole pages fastest.
+  struct Block {
+    std::unique_ptr<char[]> storage;
+    char* data = nullptr;
+    size_t capacity = 0;
+    void Allocate(size_t size);
+  };
+
   void Submit();
   void WriterLoop();
 
   OutputSink& m_sink;
-  std::vector<char> m_blocks[2];
+  Block m_blocks[2];
   int m_filling = 0;
   size_t m_used = 0;
 

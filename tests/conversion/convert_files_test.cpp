@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
+#include "conversion/array_format.h"
 #include "conversion/conversion.h"
 #include "conversion/output_sink.h"
 #include "test_support.h"
@@ -92,6 +94,28 @@ TEST_F(ConvertFilesTest, SkipsWhatCannotBeReadAndReportsIt) {
   EXPECT_EQ(result.problems[1].kind, EntryProblem::Kind::Skipped);
   EXPECT_FALSE(result.problems[1].reason.empty());
   EXPECT_FALSE(result.Complete());
+}
+
+// Large outputs go out in blocks from a second thread, cut at fixed sizes: the file must still
+// read as one formatted run, whatever the line length.
+TEST_F(ConvertFilesTest, LargeInputsComeOutWhole) {
+  std::string bytes(3 * 1024 * 1024 + 77, '\0');
+  std::minstd_rand random(7);
+  for (char& c : bytes) c = static_cast<char>(random());
+  WriteFile("big.bin", bytes);
+  for (const int32_t bytesPerLine : {16, 7, 800}) {
+    for (const bool comments : {true, false}) {
+      std::string expected = array_format::Header("big_bin", "big.bin", comments);
+      std::vector<char> lines(array_format::MaxLinesSize(bytes.size(), bytesPerLine, comments));
+      char* end = array_format::FormatLines(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            bytes.size(), bytesPerLine, comments, lines.data());
+      expected.append(lines.data(), end);
+      expected += array_format::kFooter;
+      ASSERT_TRUE(ConvertFiles(Settings("hex.cpp", bytesPerLine, comments), {"big.bin", "big.bin"})
+                      .Complete());
+      EXPECT_TRUE(ReadFile("hex.cpp") == expected + expected) << bytesPerLine << " " << comments;
+    }
+  }
 }
 
 TEST_F(ConvertFilesTest, BytesPerLineIsClamped) {
