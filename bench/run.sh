@@ -1,55 +1,42 @@
 #!/usr/bin/env bash
 # Speed and memory of quorvel against xxd -i and against plain writing, side by side in one run.
 #   bench/run.sh [QUORVEL_BINARY] [RUNS]
-# Needs xxd and GNU time (Debian: xxd, time). Prints medians and the median of pairwise ratios.
+# Needs hyperfine, xxd and GNU time (Debian: hyperfine, xxd, time).
 set -euo pipefail
 
 quorvel=$(realpath "${1:-build/linux/cli/quorvel}")
-runs=${2:-5}
+runs=${2:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 head -c $((64 << 20)) /dev/urandom > input.bin
 "$quorvel" -o reference.cpp input.bin
-output_bytes=$(stat -c %s reference.cpp)
+output_mib=$(($(stat -c %s reference.cpp) >> 20))
+rm reference.cpp
 
-# One run of a shell command line: prints "user+sys wall peakKiB".
-measure() {
-  /usr/bin/time -f '%U %S %e %M' -o time.txt sh -c "$1" >/dev/null 2>&1
-  awk '{ printf "%.3f %.3f %d\n", $1 + $2, $3, $4 }' time.txt
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# Runs A and B in turn, RUNS times, after one warm-up each; prints both medians and the median
-# of the ratios A/B pair by pair (so drifting machine speed cancels out).
-# Field: 1 = cpu seconds, 2 = wall seconds.
+# Runs both commands in one hyperfine call and prints the chosen figure of each and their ratio.
+# Earlier outputs are removed before every run, untimed: both sides write a new file.
 compare() {
-  local label=$1 field=$2 a=$3 b=$4 ratios=() as=() bs=()
-  measure "$a" >/dev/null
-  measure "$b" >/dev/null
-  for ((i = 0; i < runs; i++)); do
-    local ta tb
-    ta=$(measure "$a" | cut -d' ' -f"$field")
-    tb=$(measure "$b" | cut -d' ' -f"$field")
-    as+=("$ta")
-    bs+=("$tb")
-    ratios+=("$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.4f", (y > 0 ? x / y : 0) }')")
-  done
-  printf '%-44s %8.3f s %8.3f s   ratio %.4f (1/%.0f)\n' "$label" \
-    "$(printf '%s\n' "${as[@]}" | median)" "$(printf '%s\n' "${bs[@]}" | median)" \
-    "$(printf '%s\n' "${ratios[@]}" | median)" \
-    "$(printf '%s\n' "${ratios[@]}" | median | awk '{ print ($1 > 0 ? 1 / $1 : 0) }')"
+  local label=$1 figure=$2 a=$3 b=$4
+  hyperfine --style none --warmup 1 --runs "$runs" --prepare 'rm -f out.cpp plain.out' \
+    --export-csv times.csv "$a" "$b" >/dev/null
+  # CSV columns: command,mean,stddev,median,user,system,min,max
+  awk -F, -v figure="$figure" -v label="$label" 'NR > 1 {
+      v[NR - 1] = (figure == "cpu") ? $5 + $6 : $4
+    } END {
+      printf "%-46s %8.1f ms %9.1f ms   ratio %.3f (1/%.0f)\n", label, v[1] * 1000, v[2] * 1000, v[1] / v[2], v[2] / v[1]
+    }' times.csv
 }
 
-echo "input: 64 MiB of random bytes; 16 per line, comments on; output $((output_bytes >> 20)) MiB; $runs runs each"
-printf '%-44s %10s %10s\n' "" "quorvel" "other"
-compare "cpu time, to /dev/null, vs xxd -i" 1 \
-  "'$quorvel' -o /dev/null input.bin" "xxd -i input.bin > /dev/null"
-compare "wall time, real file, vs writing its bytes" 2 \
-  "'$quorvel' -o out.cpp input.bin" "dd if=/dev/zero of=plain.out bs=1M count=$((output_bytes >> 20)) status=none"
+echo "input: 64 MiB of random bytes; 16 per line, comments on: ${output_mib} MiB of output; $runs runs each"
+printf '%-46s %11s %12s\n' "" "quorvel" "other"
+compare "cpu time (mean), to /dev/null, vs xxd -i" cpu \
+  "$quorvel -o /dev/null input.bin" "xxd -i input.bin"
+compare "wall time (median), new file, vs writing as much" wall \
+  "$quorvel -o out.cpp input.bin" "dd if=/dev/zero of=plain.out bs=1M count=$output_mib status=none"
 
-peak_small=$(measure "'$quorvel' -o /dev/null input.bin" | cut -d' ' -f3)
-peak_huge=$(measure "head -c $((4608 << 20)) /dev/zero | '$quorvel' -o /dev/null /dev/stdin" | cut -d' ' -f3)
-printf 'peak memory: %s KiB for 64 MiB, %s KiB for 4.5 GiB through a pipe\n' "$peak_small" "$peak_huge"
+peak() { /usr/bin/time -f '%M' -o peak.txt sh -c "$1" >/dev/null 2>&1; cat peak.txt; }
+printf 'peak memory: %s KiB for 64 MiB; %s KiB for 4.5 GiB through a pipe\n' \
+  "$(peak "'$quorvel' -o /dev/null input.bin")" \
+  "$(peak "head -c $((4608 << 20)) /dev/zero | '$quorvel' -o /dev/null /dev/stdin")"
