@@ -25,7 +25,8 @@ void BlockPipeline::Block::Allocate(size_t size) {
   capacity = size;
 }
 
-BlockPipeline::BlockPipeline(OutputSink& sink, size_t blockSize) : m_sink(sink) {
+BlockPipeline::BlockPipeline(OutputSink& sink, size_t blockSize, bool overlap)
+    : m_sink(sink), m_overlap(overlap) {
   // Room for a whole block after the tail that a previous block left behind.
   m_blocks[0].Allocate(blockSize + kWriteGranule);
   m_blocks[1].Allocate(blockSize + kWriteGranule);
@@ -60,6 +61,12 @@ void BlockPipeline::Submit() {
   const size_t whole = m_used / kWriteGranule * kWriteGranule;
   if (whole == 0) return;
   char* const filled = m_blocks[m_filling].data;
+  if (!m_overlap) {
+    if (!m_sink.Write(filled, whole)) m_failed = true;
+    m_used -= whole;
+    std::memmove(filled, filled + whole, m_used);
+    return;
+  }
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_pending == nullptr; });

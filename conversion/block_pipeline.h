@@ -1,6 +1,6 @@
 // Two output blocks: one is filled while the other is written by a second thread, so that
 // formatting overlaps writing instead of adding to it. Outputs of one block never start the
-// thread.
+// thread; neither do sinks for which the hand-over costs more than it saves.
 #pragma once
 
 #include <atomic>
@@ -15,7 +15,7 @@ class OutputSink;
 
 class BlockPipeline {
  public:
-  BlockPipeline(OutputSink& sink, size_t blockSize);
+  BlockPipeline(OutputSink& sink, size_t blockSize, bool overlap);
   ~BlockPipeline();
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
@@ -45,6 +45,7 @@ class BlockPipeline {
   void WriterLoop();
 
   OutputSink& m_sink;
+  const bool m_overlap;
   Block m_blocks[2];
   int m_filling = 0;
   size_t m_used = 0;

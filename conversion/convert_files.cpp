@@ -4,55 +4,27 @@
 #include "conversion/block_pipeline.h"
 #include "conversion/conversion.h"
 #include "conversion/file_io.h"
+#include "conversion/input_sequence.h"
 #include "conversion/output_sink.h"
+#include "conversion/parallel_file_writer.h"
 
 namespace {
 
-// Input read per step: whole lines only, so every data line but an entry's last holds exactly
-// N values. 128 KiB keeps each output block near 1 MiB: large writes, small peak memory.
-constexpr size_t kReadBlockTarget = 128 * 1024;
-
-class EntryWriter {
- public:
-  EntryWriter(BlockPipeline& output, size_t bytesPerLine, bool addComments)
-      : m_output(output),
-        m_bytesPerLine(bytesPerLine),
-        m_addComments(addComments),
-        m_readSize(ReadSize(bytesPerLine)),
-        m_input(new unsigned char[m_readSize]) {}
-
-  static size_t ReadSize(size_t bytesPerLine) {
-    return kReadBlockTarget / bytesPerLine * bytesPerLine;
+// In order, through blocks that a second thread writes while the next one is formatted.
+void ConvertInOrder(InputSequence& inputs, OutputSink& sink, size_t bytesPerLine,
+                    bool addComments) {
+  std::unique_ptr<unsigned char[]> input(new unsigned char[inputs.ReadSize()]);
+  const size_t blockSize = array_format::MaxLinesSize(inputs.ReadSize(), bytesPerLine, addComments) +
+                           array_format::kFooter.size();
+  BlockPipeline output(sink, blockSize, sink.OverlapPays());
+  Piece piece;
+  while (!output.Failed() && inputs.Next(input.get(), piece)) {
+    char* const room =
+        output.Reserve(piece.Size(bytesPerLine, addComments) + array_format::kHexOverrun);
+    output.Commit(FormatPiece(piece, input.get(), bytesPerLine, addComments, room));
   }
-  static size_t BlockSize(size_t bytesPerLine, bool addComments) {
-    return array_format::MaxLinesSize(ReadSize(bytesPerLine), bytesPerLine, addComments);
-  }
-
-  // Converts one opened input; on a read error part-way, keeps what was read, closes the
-  // block as at the end of the input and returns the reason.
-  std::string Convert(int fd, const std::string& path) {
-    m_output.Append(array_format::Header(MakeIdentifier(path), path, m_addComments));
-    const size_t linesSize = BlockSize(m_bytesPerLine, m_addComments);
-    bool readFailed = false;
-    std::string readError;
-    size_t got;
-    do {
-      got = file_io::ReadFull(fd, m_input.get(), m_readSize, readFailed);
-      if (readFailed) readError = file_io::LastError();
-      m_output.Commit(array_format::FormatLines(m_input.get(), got, m_bytesPerLine,
-                                                m_addComments, m_output.Reserve(linesSize)));
-    } while (got == m_readSize && !readFailed && !m_output.Failed());
-    m_output.Append(array_format::kFooter);
-    return readError;
-  }
-
- private:
-  BlockPipeline& m_output;
-  const size_t m_bytesPerLine;
-  const bool m_addComments;
-  const size_t m_readSize;
-  std::unique_ptr<unsigned char[]> m_input;
-};
+  output.Finish();
+}
 
 // A descriptor the sink owns; Close() reports the failures that only show at the end.
 class OwnedFileSink : public DescriptorSink {
@@ -91,31 +63,10 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
                                 const std::vector<std::string>& inputs) {
   ConversionResult result;
   if (inputs.empty()) return result;
-  const unsigned long long outputIdentity = sink.FileIdentity();
   const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
-  BlockPipeline output(sink, EntryWriter::BlockSize(bytesPerLine, settings.addComments));
-  EntryWriter writer(output, bytesPerLine, settings.addComments);
-  for (size_t index = 0; index < inputs.size() && !output.Failed(); ++index) {
-    const std::string& path = inputs[index];
-    const int fd = file_io::OpenForReading(path);
-    if (fd < 0) {
-      result.problems.push_back(
-          {index, path, EntryProblem::Kind::Skipped, file_io::LastError()});
-      continue;
-    }
-    if (outputIdentity != 0 && file_io::FileIdentity(fd) == outputIdentity) {
-      file_io::Close(fd);
-      result.problems.push_back(
-          {index, path, EntryProblem::Kind::Skipped, "input file is output file"});
-      continue;
-    }
-    std::string readError = writer.Convert(fd, path);
-    if (!readError.empty()) {
-      result.problems.push_back({index, path, EntryProblem::Kind::CutShort, std::move(readError)});
-    }
-    file_io::Close(fd);
-  }
-  output.Finish();
+  InputSequence sequence(inputs, bytesPerLine, settings.addComments, sink.FileIdentity(),
+                         result.problems);
+  ConvertInOrder(sequence, sink, bytesPerLine, settings.addComments);
   if (sink.Failed()) return OutputFailure(sink.Error());
   result.status = ConversionResult::Status::Written;
   return result;
@@ -148,7 +99,20 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
   if (kind == file_io::PathKind::RegularFile) file_io::CopyPermissions(target, fd);
 
   OwnedFileSink sink(fd);
-  ConversionResult result = ConvertFilesTo(sink, settings, inputs);
+  ConversionResult result;
+  if (file_io::kCanWriteAt) {
+    const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
+    InputSequence sequence(inputs, bytesPerLine, settings.addComments, 0, result.problems);
+    const std::string writeError =
+        ParallelFileWriter(fd, sequence, bytesPerLine, settings.addComments).Run();
+    if (!writeError.empty()) {
+      file_io::Remove(temporary);
+      return OutputFailure(writeError);
+    }
+    result.status = ConversionResult::Status::Written;
+  } else {
+    result = ConvertFilesTo(sink, settings, inputs);
+  }
   if (!sink.Close()) {
     file_io::Remove(temporary);
     return OutputFailure(sink.Error());

@@ -111,6 +111,34 @@ bool WriteFull(int fd, const char* data, size_t size) {
   return true;
 }
 
+bool IsDevice(int fd) {
+  StatBuffer info;
+  return StatDescriptor(fd, info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool WriteAt(int fd, const char* data, size_t size, unsigned long long offset) {
+#ifdef _WIN32
+  (void)fd, (void)data, (void)size, (void)offset;
+  errno = ENOSYS;
+  return false;
+#else
+  while (size > 0) {
+    const ssize_t written = pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (written > 0) {
+      data += written;
+      size -= static_cast<size_t>(written);
+      offset += static_cast<unsigned long long>(written);
+    } else if (written == 0) {
+      errno = EIO;
+      return false;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+#endif
+}
+
 bool Close(int fd) { return close(fd) == 0 || errno == EINTR; }
 
 unsigned long long FileIdentity(int fd) {

@@ -25,6 +25,18 @@ bool WriteFull(int fd, const char* data, size_t size);
 
 bool Close(int fd);
 
+// True for a character device (/dev/null, a terminal, NUL or CON on Windows).
+bool IsDevice(int fd);
+
+// Writes all of it at `offset`, leaving the file position alone. Where the system has no
+// such call (kCanWriteAt false), callers write in order instead.
+bool WriteAt(int fd, const char* data, size_t size, unsigned long long offset);
+#ifdef _WIN32
+constexpr bool kCanWriteAt = false;
+#else
+constexpr bool kCanWriteAt = true;
+#endif
+
 // A regular file's identity (device and inode folded), or 0 when there is none to compare.
 unsigned long long FileIdentity(int fd);
 

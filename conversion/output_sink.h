@@ -19,6 +19,10 @@ class OutputSink {
   // while it grows. Zero when unknown or not a regular file.
   virtual unsigned long long FileIdentity() const { return 0; }
 
+  // Whether writing on a second thread while the next block is formatted pays: not for a
+  // device such as /dev/null or a terminal (16 ms more per 64 MiB into /dev/null).
+  virtual bool OverlapPays() const { return true; }
+
  protected:
   // Writes all of it, or returns Fail(reason).
   virtual bool WriteBlock(const char* data, size_t size) = 0;
@@ -38,6 +42,7 @@ class DescriptorSink : public OutputSink {
  public:
   explicit DescriptorSink(int fd);
   unsigned long long FileIdentity() const override { return m_identity; }
+  bool OverlapPays() const override { return !m_device; }
 
  protected:
   bool WriteBlock(const char* data, size_t size) override;
@@ -45,4 +50,5 @@ class DescriptorSink : public OutputSink {
  private:
   int m_fd;
   unsigned long long m_identity;
+  bool m_device;
 };

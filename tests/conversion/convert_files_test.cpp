@@ -219,6 +219,25 @@ TEST_F(ConvertFilesTest, FailingSinkStopsTheJobAndSaysWhy) {
   EXPECT_LE(sink.written.size(), 100000u);
 }
 
+// The in-order path (sinks, Windows) and the file path must agree byte for byte.
+TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
+  std::string bytes(2 * 1024 * 1024 + 5, '\0');
+  std::minstd_rand random(11);
+  for (char& c : bytes) c = static_cast<char>(random());
+  WriteFile("big.bin", bytes);
+  WriteFile("small.bin", "xyz");
+  const std::vector<std::string> inputs = {"small.bin", "big.bin", "missing", "small.bin", "big.bin"};
+  for (const int32_t bytesPerLine : {16, 5}) {
+    FullSink sink(SIZE_MAX);
+    const ConversionResult toSink = ConvertFilesTo(sink, Settings("-", bytesPerLine, true), inputs);
+    const ConversionResult toFile = ConvertFiles(Settings("hex.cpp", bytesPerLine, true), inputs);
+    EXPECT_EQ(toSink.status, Status::Written);
+    EXPECT_EQ(toSink.problems.size(), 1u);
+    EXPECT_EQ(toFile.problems.size(), 1u);
+    EXPECT_TRUE(sink.written == ReadFile("hex.cpp")) << bytesPerLine;
+  }
+}
+
 #ifndef _WIN32
 
 // Runs `job` in a child process (so that limits set there stay there); true if it exited 0.

@@ -1,0 +1,53 @@
+#include "conversion/parallel_file_writer.h"
+
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "conversion/array_format.h"
+#include "conversion/file_io.h"
+#include "conversion/input_sequence.h"
+
+std::string ParallelFileWriter::Run() {
+  std::thread helper([this] { Work(); });
+  Work();
+  helper.join();
+  return m_error;
+}
+
+void ParallelFileWriter::Fail(std::string reason) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_failed) m_error = std::move(reason);
+  m_failed = true;
+}
+
+void ParallelFileWriter::Work() {
+  try {
+    std::unique_ptr<unsigned char[]> input(new unsigned char[m_inputs.ReadSize()]);
+    std::vector<char> output;
+    Piece piece;
+    for (;;) {
+      unsigned long long offset;
+      size_t size;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failed || !m_inputs.Next(input.get(), piece)) return;
+        size = piece.Size(m_bytesPerLine, m_addComments);
+        offset = m_offset;
+        m_offset += size;
+      }
+      if (output.size() < size + array_format::kHexOverrun) {
+        output.resize(size + array_format::kHexOverrun);
+      }
+      FormatPiece(piece, input.get(), m_bytesPerLine, m_addComments, output.data());
+      if (!file_io::WriteAt(m_fd, output.data(), size, offset)) {
+        Fail(file_io::LastError());
+        return;
+      }
+    }
+  } catch (const std::exception& e) {
+    // Nothing may escape a thread; the job fails as a failed write would.
+    Fail(e.what());
+  }
+}

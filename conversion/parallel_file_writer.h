@@ -1,0 +1,33 @@
+// Converts into a regular file with two workers: each takes the next piece in turn, then formats
+// it and writes it at its place in the file. Every copy into the file then comes from the cache
+// of the core that formatted it; the file system orders the copies, formatting overlaps them.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+class InputSequence;
+
+class ParallelFileWriter {
+ public:
+  ParallelFileWriter(int fd, InputSequence& inputs, size_t bytesPerLine, bool addComments)
+      : m_fd(fd), m_inputs(inputs), m_bytesPerLine(bytesPerLine), m_addComments(addComments) {}
+
+  // Writes every piece; returns the reason of the first failure, empty when all was written.
+  std::string Run();
+
+ private:
+  void Work();
+  void Fail(std::string reason);
+
+  const int m_fd;
+  InputSequence& m_inputs;
+  const size_t m_bytesPerLine;
+  const bool m_addComments;
+
+  std::mutex m_mutex;  // guards the inputs and everything below
+  unsigned long long m_offset = 0;
+  bool m_failed = false;
+  std::string m_error;
+};
