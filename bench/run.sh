@@ -5,7 +5,7 @@
 set -euo pipefail
 
 quorvel=$(realpath "${1:-build/linux/cli/quorvel}")
-runs=${2:-10}
+runs=${2:-10}  # rounds of three runs each
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -15,21 +15,28 @@ head -c $((64 << 20)) /dev/urandom > input.bin
 output_mib=$(($(stat -c %s reference.cpp) >> 20))
 rm reference.cpp
 
-# Runs both commands in one hyperfine call and prints the chosen figure of each and their ratio.
-# Earlier outputs are removed before every run, untimed: both sides write a new file.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs the two commands side by side in short rounds (hyperfine, no shell between: -N) and prints
+# the median of each one's figure and the median of the per-round ratios, so that the machine's
+# drifting speed cancels out. Earlier outputs are removed before every run, untimed: both sides
+# write a new file.
 compare() {
-  local label=$1 figure=$2 a=$3 b=$4
-  hyperfine --style none --warmup 1 --runs "$runs" --prepare 'rm -f out.cpp plain.out' \
-    --export-csv times.csv "$a" "$b" >/dev/null
-  # CSV columns: command,mean,stddev,median,user,system,min,max
-  awk -F, -v figure="$figure" -v label="$label" 'NR > 1 {
-      v[NR - 1] = (figure == "cpu") ? $5 + $6 : $4
-    } END {
-      printf "%-46s %8.1f ms %9.1f ms   ratio %.3f (1/%.0f)\n", label, v[1] * 1000, v[2] * 1000, v[1] / v[2], v[2] / v[1]
-    }' times.csv
+  local label=$1 figure=$2 a=$3 b=$4 round
+  for ((round = 0; round < runs; round++)); do
+    hyperfine --style none -N --warmup 1 --runs 3 --prepare 'rm -f out.cpp plain.out' \
+      --export-csv times.csv "$a" "$b" >/dev/null 2>&1
+    # CSV columns: command,mean,stddev,median,user,system,min,max
+    awk -F, -v figure="$figure" 'NR > 1 { v[NR - 1] = (figure == "cpu") ? $5 + $6 : $4 }
+      END { print v[1], v[2], v[1] / v[2] }' times.csv
+  done >rounds.txt
+  printf '%-46s %8.1f ms %9.1f ms   ratio %.3f (1/%.0f)\n' "$label" \
+    "$(cut -d' ' -f1 rounds.txt | median | awk '{ print $1 * 1000 }')" \
+    "$(cut -d' ' -f2 rounds.txt | median | awk '{ print $1 * 1000 }')" \
+    "$(cut -d' ' -f3 rounds.txt | median)" "$(cut -d' ' -f3 rounds.txt | median | awk '{ print 1 / $1 }')"
 }
 
-echo "input: 64 MiB of random bytes; 16 per line, comments on: ${output_mib} MiB of output; $runs runs each"
+echo "input: 64 MiB of random bytes; 16 per line, comments on: ${output_mib} MiB of output; $runs rounds of 3 runs each"
 printf '%-46s %11s %12s\n' "" "quorvel" "other"
 compare "cpu time (mean), to /dev/null, vs xxd -i" cpu \
   "$quorvel -o /dev/null input.bin" "xxd -i input.bin"

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # native build, tests, fuzzing and benchmark
-  cmake ninja-build make g++ clang libclang-rt-14-dev libgtest-dev googletest xxd time
+  cmake ninja-build make g++ clang libclang-rt-14-dev libgtest-dev googletest xxd time hyperfine
   # the Windows program, both widths
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686
