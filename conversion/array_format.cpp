@@ -91,8 +91,8 @@ constexpr HexShuffle kShuffle;
 
 __attribute__((target("ssse3"))) char* AppendHexSsse3(const uint8_t* data, size_t count,
                                                       char* out) {
-  const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
-                                       'C', 'D', 'E', 'F');
+  const __m128i digits =
+      _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F');
   const __m128i nibble = _mm_set1_epi8(0x0F);
   for (; count >= 16; count -= 16, data += 16, out += 96) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
@@ -118,9 +118,9 @@ __attribute__((target("ssse3"))) char* AppendPrintableSsse3(const uint8_t* data,
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
     const __m128i printable =
         _mm_and_si128(_mm_cmpgt_epi8(bytes, above), _mm_cmplt_epi8(bytes, below));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_or_si128(_mm_and_si128(printable, bytes),
-                                  _mm_andnot_si128(printable, space)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_or_si128(_mm_and_si128(printable, bytes), _mm_andnot_si128(printable, space)));
   }
   return AppendPrintableScalar(data, count, out);
 }
@@ -173,11 +173,11 @@ char* FormatLines(const uint8_t* data, size_t size, size_t bytesPerLine, bool ad
 #ifdef QUORVEL_HAVE_SSSE3_PATH
   if (HasSsse3()) {
     return FormatLinesWith<AppendHexSsse3, AppendPrintableSsse3>(data, size, bytesPerLine,
-                                                                addComments, out);
+                                                                 addComments, out);
   }
 #endif
   return FormatLinesWith<AppendHexScalar, AppendPrintableScalar>(data, size, bytesPerLine,
-                                                                addComments, out);
+                                                                 addComments, out);
 }
 
 }  // namespace array_format

@@ -20,7 +20,7 @@ constexpr size_t kHexOverrun = 2;
 // Upper bound of what FormatLines writes for `size` bytes: callers size their buffer with it.
 constexpr size_t MaxLinesSize(size_t size, size_t bytesPerLine, bool addComments) {
   const size_t lines = (size + bytesPerLine - 1) / bytesPerLine;
-  const size_t perByte = addComments ? 7 : 6;             // "0xHH, " and a printable column
+  const size_t perByte = addComments ? 7 : 6;  // "0xHH, " and a printable column
   const size_t perLine = 1 + kLineEnd.size() + (addComments ? 5 : 0);  // tab, "\t//\t" ... " "
   return size * perByte + lines * perLine + kHexOverrun;
 }

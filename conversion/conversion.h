@@ -23,10 +23,10 @@ int32_t ClampBytesPerLine(int32_t bytesPerLine);
 // one kept what was read before the error, then its closing line.
 struct EntryProblem {
   enum class Kind { Skipped, CutShort };
-  size_t index;       // position in the input list
-  std::string path;   // the entry as given
+  size_t index;      // position in the input list
+  std::string path;  // the entry as given
   Kind kind;
-  std::string reason; // the system's words, e.g. "No such file or directory"
+  std::string reason;  // the system's words, e.g. "No such file or directory"
 };
 
 struct ConversionResult {

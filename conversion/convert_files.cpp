@@ -14,8 +14,9 @@ namespace {
 void ConvertInOrder(InputSequence& inputs, OutputSink& sink, size_t bytesPerLine,
                     bool addComments) {
   std::unique_ptr<unsigned char[]> input(new unsigned char[inputs.ReadSize()]);
-  const size_t blockSize = array_format::MaxLinesSize(inputs.ReadSize(), bytesPerLine, addComments) +
-                           array_format::kFooter.size();
+  const size_t blockSize =
+      array_format::MaxLinesSize(inputs.ReadSize(), bytesPerLine, addComments) +
+      array_format::kFooter.size();
   BlockPipeline output(sink, blockSize, sink.OverlapPays());
   Piece piece;
   while (!output.Failed() && inputs.Next(input.get(), piece)) {

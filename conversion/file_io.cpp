@@ -47,9 +47,8 @@ std::string LastError() {
 #ifdef _WIN32
   if (g_windowsError != 0) {
     char text[512] = {};
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       g_windowsError, 0, text, sizeof text, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, g_windowsError, 0, text, sizeof text, nullptr);
     g_windowsError = 0;
     std::string reason(text, length);
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
@@ -95,12 +94,16 @@ size_t ReadFull(int fd, unsigned char* buffer, size_t size, bool& failed) {
   return total;
 }
 
-bool WriteFull(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const auto written = WriteSome(fd, data, size);
+namespace {
+
+// Repeats `write(data, size, offset_so_far)` across partial writes and interruptions.
+template <typename WriteCall>
+bool WriteAll(const char* data, size_t size, WriteCall write) {
+  size_t done = 0;
+  while (done < size) {
+    const auto written = write(data + done, size - done, done);
     if (written > 0) {
-      data += written;
-      size -= static_cast<size_t>(written);
+      done += static_cast<size_t>(written);
     } else if (written == 0) {
       errno = EIO;
       return false;
@@ -109,6 +112,14 @@ bool WriteFull(int fd, const char* data, size_t size) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteFull(int fd, const char* data, size_t size) {
+  return WriteAll(data, size, [fd](const char* from, size_t count, size_t) {
+    return WriteSome(fd, from, count);
+  });
 }
 
 bool IsDevice(int fd) {
@@ -122,20 +133,9 @@ bool WriteAt(int fd, const char* data, size_t size, unsigned long long offset) {
   errno = ENOSYS;
   return false;
 #else
-  while (size > 0) {
-    const ssize_t written = pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (written > 0) {
-      data += written;
-      size -= static_cast<size_t>(written);
-      offset += static_cast<unsigned long long>(written);
-    } else if (written == 0) {
-      errno = EIO;
-      return false;
-    } else if (errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
+  return WriteAll(data, size, [fd, offset](const char* from, size_t count, size_t done) {
+    return pwrite(fd, from, count, static_cast<off_t>(offset + done));
+  });
 #endif
 }
 
@@ -178,8 +178,8 @@ bool IsWritable(const std::string& path) {
 
 int CreateSibling(const std::string& path, std::string& siblingPath) {
   static unsigned long long counter = 0;
-  const auto seed = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto seed =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%06llx.tmp",

@@ -18,4 +18,3 @@ std::string MakeIdentifier(std::string_view path) {
   }
   return identifier;
 }
-

@@ -9,9 +9,7 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
 
-  bool Write(const char* data, size_t size) {
-    return !m_failed && WriteBlock(data, size);
-  }
+  bool Write(const char* data, size_t size) { return !m_failed && WriteBlock(data, size); }
   bool Failed() const { return m_failed; }
   const std::string& Error() const { return m_error; }
 

@@ -19,7 +19,7 @@ struct Outcome {
 
 // Runs quorvel in `dir` with `arguments`; standard output goes to `stdoutPath` when given.
 Outcome Quorvel(const test_support::TempDir& dir, std::vector<std::string> arguments,
-            const std::string& stdoutPath = "") {
+                const std::string& stdoutPath = "") {
   const std::string outPath = stdoutPath.empty() ? dir.Path(".stdout") : stdoutPath;
   const std::string errPath = dir.Path(".stderr");
   const pid_t pid = fork();
@@ -39,7 +39,8 @@ Outcome Quorvel(const test_support::TempDir& dir, std::vector<std::string> argum
   waitpid(pid, &status, 0);
   // A device given as standard output is not read back: /dev/full reads as endless zeros.
   Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-              std::filesystem::is_regular_file(outPath) ? ReadFile(outPath) : "", ReadFile(errPath)};
+              std::filesystem::is_regular_file(outPath) ? ReadFile(outPath) : "",
+              ReadFile(errPath)};
   std::remove(errPath.c_str());
   if (stdoutPath.empty()) std::remove(outPath.c_str());
   return run;
@@ -114,11 +115,16 @@ TEST_F(CliTest, UsageErrorsTouchNoOutput) {
       {{"--no-comments"}, "quorvel: no input files\n"},
       {{"-x", "a.bin"}, "quorvel: invalid option -- 'x'\n"},
       {{"--bogus", "a.bin"}, "quorvel: unrecognized option '--bogus'\n"},
-      {{"-n", "0", "a.bin"}, "quorvel: invalid bytes per line '0': expected a whole number from 1 to 800\n"},
-      {{"-n", "801", "a.bin"}, "quorvel: invalid bytes per line '801': expected a whole number from 1 to 800\n"},
-      {{"-n", "abc", "a.bin"}, "quorvel: invalid bytes per line 'abc': expected a whole number from 1 to 800\n"},
-      {{"-n", "-3", "a.bin"}, "quorvel: invalid bytes per line '-3': expected a whole number from 1 to 800\n"},
-      {{"--bytes-per-line=12x", "a.bin"}, "quorvel: invalid bytes per line '12x': expected a whole number from 1 to 800\n"},
+      {{"-n", "0", "a.bin"},
+       "quorvel: invalid bytes per line '0': expected a whole number from 1 to 800\n"},
+      {{"-n", "801", "a.bin"},
+       "quorvel: invalid bytes per line '801': expected a whole number from 1 to 800\n"},
+      {{"-n", "abc", "a.bin"},
+       "quorvel: invalid bytes per line 'abc': expected a whole number from 1 to 800\n"},
+      {{"-n", "-3", "a.bin"},
+       "quorvel: invalid bytes per line '-3': expected a whole number from 1 to 800\n"},
+      {{"--bytes-per-line=12x", "a.bin"},
+       "quorvel: invalid bytes per line '12x': expected a whole number from 1 to 800\n"},
       {{"a.bin", "-n"}, "quorvel: option '-n' requires an argument\n"},
       {{"a.bin", "-o"}, "quorvel: option '-o' requires an argument\n"},
       {{"-o", "", "a.bin"}, "quorvel: the output name is empty\n"},

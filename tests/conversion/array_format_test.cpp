@@ -9,16 +9,16 @@ namespace {
 
 std::string Lines(const std::string& bytes, size_t bytesPerLine, bool addComments) {
   std::vector<char> buffer(array_format::MaxLinesSize(bytes.size(), bytesPerLine, addComments));
-  char* end =
-      array_format::FormatLines(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                bytesPerLine, addComments, buffer.data());
+  char* end = array_format::FormatLines(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), bytesPerLine, addComments, buffer.data());
   return std::string(buffer.data(), end);
 }
 
 TEST(Header, WithAndWithoutComments) {
   EXPECT_EQ(array_format::Header("ab_bin", "C:\\data\\ab.bin", true),
             "const char ab_bin[] = { \t\t//\tC:\\data\\ab.bin\r\n");
-  EXPECT_EQ(array_format::Header("ab_bin", "C:\\data\\ab.bin", false), "const char ab_bin[] = { \r\n");
+  EXPECT_EQ(array_format::Header("ab_bin", "C:\\data\\ab.bin", false),
+            "const char ab_bin[] = { \r\n");
   EXPECT_EQ(array_format::Header("", "C:\\", false), "const char [] = { \r\n");
 }
 
@@ -27,13 +27,14 @@ TEST(Header, PathCommentAlwaysEndsOnItsLine) {
       {"/tmp/two\nlines.bin", "/tmp/two?lines.bin"},
       {"/tmp/cr\r.bin", "/tmp/cr?.bin"},
       {"/tmp/\x01\x1F\x7F.bin", "/tmp/???.bin"},
-      {"/tmp/tab\t.bin", "/tmp/tab\t.bin"},      // a tab cannot end a line
-      {"/tmp/ends-in\\", "/tmp/ends-in\\ "},     // would splice the next line into the comment
+      {"/tmp/tab\t.bin", "/tmp/tab\t.bin"},   // a tab cannot end a line
+      {"/tmp/ends-in\\", "/tmp/ends-in\\ "},  // would splice the next line into the comment
       {"/tmp/trigraph?\?/", "/tmp/trigraph?\?/ "},
       {"/tmp/\xC3\xA9.bin", "/tmp/\xC3\xA9.bin"},  // other bytes are left to the code page
   };
   for (const auto& [path, shown] : cases) {
-    EXPECT_EQ(array_format::Header("x", path, true), "const char x[] = { \t\t//\t" + shown + "\r\n");
+    EXPECT_EQ(array_format::Header("x", path, true),
+              "const char x[] = { \t\t//\t" + shown + "\r\n");
   }
 }
 
@@ -65,8 +66,8 @@ TEST(FormatLines, OnlyTheLastLineIsShort) {
     size_t size, bytesPerLine, lines, lastLineValues;
   };
   const Case cases[] = {
-      {32, 16, 2, 16}, {33, 16, 3, 1}, {1, 800, 1, 1}, {800, 800, 1, 800},
-      {801, 800, 2, 1}, {5, 1, 5, 1},  {17, 4, 5, 1},
+      {32, 16, 2, 16},  {33, 16, 3, 1}, {1, 800, 1, 1}, {800, 800, 1, 800},
+      {801, 800, 2, 1}, {5, 1, 5, 1},   {17, 4, 5, 1},
   };
   for (const auto& c : cases) {
     for (const bool comments : {false, true}) {

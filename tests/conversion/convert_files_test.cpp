@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <random>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "conversion/array_format.h"
@@ -81,8 +81,9 @@ TEST_F(ConvertFilesTest, WorkedExampleByteForByte) {
 
 TEST_F(ConvertFilesTest, SkipsWhatCannotBeReadAndReportsIt) {
   MakeMixedInputs();
-  const ConversionResult result = ConvertFiles(
-      Settings("out.cpp", 4, true), {"a.bin", "missing.bin", "empty", "sub", "a.bin", "sub/7 bytes.txt"});
+  const ConversionResult result =
+      ConvertFiles(Settings("out.cpp", 4, true),
+                   {"a.bin", "missing.bin", "empty", "sub", "a.bin", "sub/7 bytes.txt"});
   EXPECT_EQ(ReadFile("out.cpp"), Golden("mixed_n4_comments.txt"));
   EXPECT_EQ(result.status, Status::Written);
   ASSERT_EQ(result.problems.size(), 2u);
@@ -160,14 +161,16 @@ TEST_F(ConvertFilesTest, RewritesFromTheStartEachRun) {
   ConvertFiles(Settings("hex.cpp", 16, true), {"data"});
   WriteFile("data", "B");
   ConvertFiles(Settings("hex.cpp", 16, true), {"data"});
-  EXPECT_EQ(ReadFile("hex.cpp"), "const char data[] = { \t\t//\tdata\r\n\t0x42, \t//\tB \r\n}; \r\n\r\n");
+  EXPECT_EQ(ReadFile("hex.cpp"),
+            "const char data[] = { \t\t//\tdata\r\n\t0x42, \t//\tB \r\n}; \r\n\r\n");
   EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"data", "hex.cpp"}));
 }
 
 TEST_F(ConvertFilesTest, OutputListedAmongInputsIsReadAsItWas) {
   WriteFile("a", "1");
   WriteFile("hex.cpp", "old");
-  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a", "hex.cpp", "a"});
+  const ConversionResult result =
+      ConvertFiles(Settings("hex.cpp", 16, false), {"a", "hex.cpp", "a"});
   EXPECT_TRUE(result.Complete());
   const std::string a = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
   EXPECT_EQ(ReadFile("hex.cpp"),
@@ -226,7 +229,8 @@ TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
   for (char& c : bytes) c = static_cast<char>(random());
   WriteFile("big.bin", bytes);
   WriteFile("small.bin", "xyz");
-  const std::vector<std::string> inputs = {"small.bin", "big.bin", "missing", "small.bin", "big.bin"};
+  const std::vector<std::string> inputs = {"small.bin", "big.bin", "missing", "small.bin",
+                                           "big.bin"};
   for (const int32_t bytesPerLine : {16, 5}) {
     FullSink sink(SIZE_MAX);
     const ConversionResult toSink = ConvertFilesTo(sink, Settings("-", bytesPerLine, true), inputs);

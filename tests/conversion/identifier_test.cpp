@@ -15,15 +15,15 @@ TEST(MakeIdentifier, FollowsTheNamingRules) {
       {"D:/x\\y/3d-model (new).obj", "_d_model__new__obj"},  // last separator of either kind
       {"_a9.b", "_a9_b"},
       {"already_Valid9", "already_Valid9"},
-      {"C:\\", ""},                       // a drive root
+      {"C:\\", ""},  // a drive root
       {"dir/", ""},
       {"", ""},
       {"plain", "plain"},
-      {"9", "_"},                         // a digit may not lead
+      {"9", "_"},  // a digit may not lead
       {"a9", "a9"},
       {"/usr/share/a.b.c", "a_b_c"},
       {"\xC3\xA9t\xC3\xA9.png", "__t___png"},  // each byte of a multi-byte character
-      {"x\x81\x40y", "x__y"},             // a double-byte code page character
+      {"x\x81\x40y", "x__y"},                  // a double-byte code page character
       {"tab\there", "tab_here"},
       {"a\\b/c\\d", "d"},
       {"$@`~", "____"},

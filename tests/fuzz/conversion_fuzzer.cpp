@@ -28,7 +28,8 @@ bool IsIdentifierChar(char c, bool first) {
 void CheckIdentifier(std::string_view path) {
   const std::string identifier = MakeIdentifier(path);
   const size_t separator = path.find_last_of("/\\");
-  const size_t baseLength = separator == std::string_view::npos ? path.size() : path.size() - separator - 1;
+  const size_t baseLength =
+      separator == std::string_view::npos ? path.size() : path.size() - separator - 1;
   Check(identifier.size() == baseLength, "identifier as long as the base name");
   for (size_t i = 0; i < identifier.size(); ++i) {
     Check(IsIdentifierChar(identifier[i], i == 0), "identifier characters");
