@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: native (plain and under ASan/UBSan), a bounded fuzzing
-# run, the 64-bit Windows program under Wine, and the checks of the 32-bit program.
+# Sets up, builds and runs every test: native (plain, under ASan/UBSan, under TSan), a bounded
+# fuzzing run, the 64-bit Windows program under Wine, and the checks of the 32-bit program.
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=N             length of the fuzzing run (default 30)
 set -euo pipefail
@@ -11,7 +11,7 @@ jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
 
-for preset in linux sanitize; do
+for preset in linux sanitize tsan; do
   step "native tests ($preset)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

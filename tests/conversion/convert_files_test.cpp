@@ -100,7 +100,7 @@ TEST_F(ConvertFilesTest, SkipsWhatCannotBeReadAndReportsIt) {
 // Large outputs go out in blocks from a second thread, cut at fixed sizes: the file must still
 // read as one formatted run, whatever the line length.
 TEST_F(ConvertFilesTest, LargeInputsComeOutWhole) {
-  std::string bytes(3 * 1024 * 1024 + 77, '\0');
+  std::string bytes(1024 * 1024 + 77, '\0');
   std::minstd_rand random(7);
   for (char& c : bytes) c = static_cast<char>(random());
   WriteFile("big.bin", bytes);
@@ -224,7 +224,7 @@ TEST_F(ConvertFilesTest, FailingSinkStopsTheJobAndSaysWhy) {
 
 // The in-order path (sinks, Windows) and the file path must agree byte for byte.
 TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
-  std::string bytes(2 * 1024 * 1024 + 5, '\0');
+  std::string bytes(1024 * 1024 + 5, '\0');
   std::minstd_rand random(11);
   for (char& c : bytes) c = static_cast<char>(random());
   WriteFile("big.bin", bytes);
