@@ -101,27 +101,20 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
 
   OwnedFileSink sink(fd);
   ConversionResult result;
+  std::string failure;
   if (file_io::kCanWriteAt) {
     const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
     InputSequence sequence(inputs, bytesPerLine, settings.addComments, 0, result.problems);
-    const std::string writeError =
-        ParallelFileWriter(fd, sequence, bytesPerLine, settings.addComments).Run();
-    if (!writeError.empty()) {
-      file_io::Remove(temporary);
-      return OutputFailure(writeError);
-    }
+    failure = ParallelFileWriter(fd, sequence, bytesPerLine, settings.addComments).Run();
     result.status = ConversionResult::Status::Written;
   } else {
     result = ConvertFilesTo(sink, settings, inputs);
   }
-  if (!sink.Close()) {
+  if (failure.empty() && !sink.Close()) failure = sink.Error();
+  if (failure.empty() && !file_io::Replace(temporary, target)) failure = file_io::LastError();
+  if (!failure.empty()) {
     file_io::Remove(temporary);
-    return OutputFailure(sink.Error());
-  }
-  if (!file_io::Replace(temporary, target)) {
-    std::string reason = file_io::LastError();
-    file_io::Remove(temporary);
-    return OutputFailure(std::move(reason));
+    return OutputFailure(std::move(failure));
   }
   return result;
 }
