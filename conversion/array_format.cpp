@@ -40,17 +40,35 @@ char* Append(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// A path in the header comment must not end the comment's line early: control characters
-// (a line break is legal in a Linux file name) become '?', and a trailing backslash or "??/"
-// (which would splice the next line into the comment) is kept apart by a space.
+// GCC and Clang join a line ending in a backslash, blanks after it allowed, to the next one,
+// before comments are removed, so a `//` comment ending that way swallows the following line.
+// With trigraphs on (ISO C before C23), "??/" is such a backslash too.
+bool EndsInSplice(const char* begin, const char* end) {
+  return end > begin && (end[-1] == '\\' ||
+                         (end - begin >= 3 && end[-1] == '/' && end[-2] == '?' && end[-3] == '?'));
+}
+
+// The path comment must end on its line: control characters (a line break is legal in a Linux
+// file name) become '?', and so does a final backslash or the '/' of a final "??/".
 void AppendPathComment(std::string& header, std::string_view path) {
+  const size_t start = header.size();
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     header += (byte < 0x20 && byte != '\t') || byte == 0x7F ? '?' : c;
   }
-  const bool splices = (!path.empty() && path.back() == '\\') ||
-                       (path.size() >= 3 && path.substr(path.size() - 3) == "?\?/");
-  if (splices) header += ' ';
+  size_t end = header.size();
+  while (end > start && (header[end - 1] == ' ' || header[end - 1] == '\t')) --end;
+  if (EndsInSplice(header.data() + start, header.data() + end)) header[end - 1] = '?';
+}
+
+// The printable column may not end in a splice either: such a final character is shown as a
+// space, as unprintable bytes are, until none is left. The values themselves are untouched.
+void UnspliceColumn(char* begin, char* end) {
+  for (;;) {
+    while (end > begin && end[-1] == ' ') --end;
+    if (!EndsInSplice(begin, end)) return;
+    end[-1] = ' ';
+  }
 }
 
 // Writes `count` values as "0xHH, " pieces; stores whole table rows (see kHexOverrun).
@@ -144,7 +162,9 @@ char* FormatLinesWith(const uint8_t* data, size_t size, size_t bytesPerLine, boo
     out = AppendHex(data, count, out);
     if (addComments) {
       out = Append(out, "\t//\t");
+      char* const column = out;
       out = AppendPrintable(data, count, out);
+      UnspliceColumn(column, out);
       *out++ = ' ';
     }
     out = Append(out, kLineEnd);

@@ -27,9 +27,16 @@ TEST(Header, PathCommentAlwaysEndsOnItsLine) {
       {"/tmp/two\nlines.bin", "/tmp/two?lines.bin"},
       {"/tmp/cr\r.bin", "/tmp/cr?.bin"},
       {"/tmp/\x01\x1F\x7F.bin", "/tmp/???.bin"},
-      {"/tmp/tab\t.bin", "/tmp/tab\t.bin"},   // a tab cannot end a line
-      {"/tmp/ends-in\\", "/tmp/ends-in\\ "},  // would splice the next line into the comment
-      {"/tmp/trigraph?\?/", "/tmp/trigraph?\?/ "},
+      {"/tmp/tab\t.bin", "/tmp/tab\t.bin"},  // a tab cannot end a line
+      // A final backslash or "??/" would splice the next line into the comment, blanks or not.
+      {"/tmp/tail\\", "/tmp/tail?"},
+      {"/tmp/tail\\ \t ", "/tmp/tail? \t "},
+      {"C:\\", "C:?"},
+      {"/tmp/tail\\\\", "/tmp/tail\\?"},
+      {"/tmp/trigraph?\?/", "/tmp/trigraph?\??"},
+      {"/tmp/trigraph?\?/ ", "/tmp/trigraph?\?? "},
+      {"/tmp/\\middle/x", "/tmp/\\middle/x"},
+      {"/tmp/?/", "/tmp/?/"},
       {"/tmp/\xC3\xA9.bin", "/tmp/\xC3\xA9.bin"},  // other bytes are left to the code page
   };
   for (const auto& [path, shown] : cases) {
@@ -44,6 +51,30 @@ TEST(FormatLines, WorkedExample) {
             "\t0x0A, \t//\t  \r\n");
   EXPECT_EQ(Lines("AB\n", 2, false), "\t0x41, 0x42, \r\n\t0x0A, \r\n");
   EXPECT_EQ(Lines("", 16, true), "");
+}
+
+// A printable column ending in a backslash (or "??/"), spaces after it allowed, would splice the
+// next line into its comment: that final character is shown as a space, until none is left.
+TEST(FormatLines, CommentColumnNeverEndsInSplice) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"AB\\", "AB "},    {"A\\\\", "A  "},      {"x?\?/", "x?? "},
+      {"?\?/\\", "??  "}, {"\\\x01\xFF", "   "},  // unprintable bytes are blanks too
+      {"\\ \\ ", "    "}, {"a\\b", "a\\b"},       // only the end of the column matters
+      {"?/", "?/"},       {"//", "//"},
+  };
+  for (const auto& [bytes, shown] : cases) {
+    std::string values;
+    for (const char c : bytes) {
+      char piece[8];
+      std::snprintf(piece, sizeof piece, "0x%02X, ", static_cast<unsigned char>(c));
+      values += piece;
+    }
+    EXPECT_EQ(Lines(bytes, bytes.size(), true), "\t" + values + "\t//\t" + shown + " \r\n")
+        << bytes;
+    EXPECT_EQ(Lines(bytes, bytes.size(), false), "\t" + values + "\r\n");
+  }
+  // Each line is judged on its own: the same bytes split over lines keep their other characters.
+  EXPECT_EQ(Lines("a\\b\\", 2, true), "\t0x61, 0x5C, \t//\ta  \r\n\t0x62, 0x5C, \t//\tb  \r\n");
 }
 
 TEST(FormatLines, EveryByteValue) {

@@ -37,12 +37,21 @@ void CheckIdentifier(std::string_view path) {
   Check(MakeIdentifier(identifier) == identifier, "a valid identifier is kept");
 }
 
+// GCC and Clang join a line whose last character but blanks is a backslash (or "??/" with
+// trigraphs) to the next, even inside a // comment.
+bool EndsInSplice(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return (!line.empty() && line.back() == '\\') ||
+         (line.size() >= 3 && line.substr(line.size() - 3) == "?\?/");
+}
+
 void CheckHeader(std::string_view path, bool comments) {
   const std::string header = array_format::Header(MakeIdentifier(path), path, comments);
   const size_t lineEnd = header.find_first_of("\r\n");
   Check(lineEnd == header.size() - 2 && header.compare(lineEnd, 2, "\r\n") == 0,
         "header is one line");
-  Check(header[lineEnd - 1] != '\\', "header does not splice the next line");
+  Check(!EndsInSplice(std::string_view(header).substr(0, lineEnd)),
+        "header does not splice the next line");
 }
 
 void CheckLines(const uint8_t* data, size_t size, int32_t requested, bool comments) {
@@ -67,11 +76,26 @@ void CheckLines(const uint8_t* data, size_t size, int32_t requested, bool commen
     if (comments) {
       Check(std::memcmp(p, "\t//\t", 4) == 0, "comment column opens");
       p += 4;
+      // The view shows each byte, except that characters which would end the line in a splice
+      // are blanked; those can only be in the column's tail, after its last kept character.
+      const std::string_view column(p, count);
+      size_t lastKept = 0;
       for (size_t i = 0; i < count; ++i) {
         const uint8_t byte = data[consumed + i];
-        Check(*p++ == (byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : ' '),
-              "printable view");
+        const char shown = byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : ' ';
+        if (column[i] == shown) {
+          if (shown != ' ') lastKept = i + 1;
+        } else {
+          Check(column[i] == ' ' && (shown == '\\' || shown == '/'), "printable view");
+        }
       }
+      for (size_t i = 0; i < lastKept; ++i) {
+        const uint8_t byte = data[consumed + i];
+        Check(column[i] == (byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : ' '),
+              "only the column's tail is blanked");
+      }
+      Check(!EndsInSplice(column), "comment column does not splice the next line");
+      p += count;
       Check(*p++ == ' ', "comment column closes with a space");
     }
     Check(p[0] == '\r' && p[1] == '\n', "line ends in CR LF");
