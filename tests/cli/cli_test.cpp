@@ -59,6 +59,12 @@ std::string CoreOutput(const test_support::TempDir& dir, ConversionSettings sett
   return text;
 }
 
+ConversionSettings NoComments() {
+  ConversionSettings settings;
+  settings.addComments = false;
+  return settings;
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,15 +77,16 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, WritesWhatTheCoreWrites) {
   struct Case {
     std::vector<std::string> options;
+    std::vector<std::string> output;  // every form of naming the output file
     int32_t bytesPerLine;
     bool comments;
   };
   const Case cases[] = {
-      {{}, 16, true},
-      {{"-n", "3"}, 3, true},
-      {{"-n5", "--no-comments"}, 5, false},
-      {{"--bytes-per-line=800"}, 800, true},
-      {{"--bytes-per-line", "1", "--no-comments"}, 1, false},
+      {{}, {"--output=named.cpp"}, 16, true},
+      {{"-n", "3"}, {"-onamed.cpp"}, 3, true},
+      {{"-n5", "--no-comments"}, {"-o", "named.cpp"}, 5, false},
+      {{"--bytes-per-line=800"}, {"--output", "named.cpp"}, 800, true},
+      {{"--bytes-per-line", "1", "--no-comments"}, {"-onamed.cpp"}, 1, false},
   };
   for (const Case& c : cases) {
     ConversionSettings settings;
@@ -94,10 +101,13 @@ TEST_F(CliTest, WritesWhatTheCoreWrites) {
     EXPECT_EQ(piped.out, expected);
 
     std::vector<std::string> toFile = c.options;
-    toFile.insert(toFile.end(), {"a.bin", "--output=named.cpp", "b.txt"});
+    toFile.push_back("a.bin");
+    toFile.insert(toFile.end(), c.output.begin(), c.output.end());
+    toFile.push_back("b.txt");
+    std::remove(m_dir.Path("named.cpp").c_str());
     const Outcome named = Quorvel(m_dir, toFile);
     EXPECT_EQ(named.exitCode, 0) << named.err;
-    EXPECT_EQ(ReadFile(m_dir.Path("named.cpp")), expected);
+    EXPECT_EQ(ReadFile(m_dir.Path("named.cpp")), expected) << c.output[0];
   }
 }
 
@@ -146,6 +156,17 @@ TEST_F(CliTest, SkippedInputsAreNamedAndTheRestIsWritten) {
             "quorvel: missing.bin: No such file or directory (skipped)\n"
             "quorvel: .: Is a directory (skipped)\n");
   EXPECT_EQ(ReadFile(m_dir.Path("out.cpp")), CoreOutput(m_dir, {}, {"a.bin", "b.txt"}));
+}
+
+TEST_F(CliTest, CutShortInputIsReportedAndKept) {
+  // Reading our own memory at address 0 fails with an I/O error before any byte.
+  const Outcome run = Quorvel(m_dir, {"-o", "out.cpp", "--no-comments", "/proc/self/mem", "b.txt"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "quorvel: /proc/self/mem: Input/output error (cut short: the output holds what was "
+            "read)\n");
+  EXPECT_EQ(ReadFile(m_dir.Path("out.cpp")),
+            "const char mem[] = { \r\n}; \r\n\r\n" + CoreOutput(m_dir, NoComments(), {"b.txt"}));
 }
 
 TEST_F(CliTest, OutputFailuresAreReported) {

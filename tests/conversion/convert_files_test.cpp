@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -212,14 +215,13 @@ class FullSink : public OutputSink {
   size_t m_capacity;
 };
 
-TEST_F(ConvertFilesTest, FailingSinkStopsTheJobAndSaysWhy) {
+TEST_F(ConvertFilesTest, FailingSinkSaysWhy) {
   WriteFile("big", std::string(1 << 20, 'x'));
   FullSink sink(100000);
   const ConversionResult result =
       ConvertFilesTo(sink, Settings("unused", 16, true), {"big", "big", "big"});
   EXPECT_EQ(result.status, Status::OutputFailed);
   EXPECT_EQ(result.outputError, "No space left on device");
-  EXPECT_LE(sink.written.size(), 100000u);
 }
 
 // The in-order path (sinks, Windows) and the file path must agree byte for byte.
@@ -244,6 +246,74 @@ TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
 
 #ifndef _WIN32
 
+}  // namespace
+
+// This test program is linked with `read` wrapped (-Wl,--wrap=read): a file can be made to fail
+// after some bytes, and reads of a file are logged, through the calls the core itself makes.
+extern "C" ssize_t __real_read(int fd, void* buffer, size_t size);
+namespace {
+std::mutex g_readMutex;
+ino_t g_failingInode = 0, g_loggedInode = 0;
+off_t g_failAfter = 0;
+bool g_loggedWasRead = false;
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+}  // namespace
+
+extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    std::lock_guard<std::mutex> lock(g_readMutex);
+    if (info.st_ino == g_loggedInode) g_loggedWasRead = true;
+    if (info.st_ino == g_failingInode) {
+      const off_t at = lseek(fd, 0, SEEK_CUR);
+      if (at >= g_failAfter) {
+        errno = EIO;
+        return -1;
+      }
+      size = std::min(size, static_cast<size_t>(g_failAfter - at));
+    }
+  }
+  return __real_read(fd, buffer, size);
+}
+
+namespace {
+
+// While it lives, reading `path` fails with EIO once `failAfter` bytes were delivered.
+class FlakyInput {
+ public:
+  FlakyInput(const std::string& path, off_t failAfter) {
+    std::lock_guard<std::mutex> lock(g_readMutex);
+    g_failingInode = InodeOf(path);
+    g_failAfter = failAfter;
+  }
+  ~FlakyInput() {
+    std::lock_guard<std::mutex> lock(g_readMutex);
+    g_failingInode = 0;
+  }
+};
+
+// While it lives, tells whether `path` was read (in this process).
+class ReadLog {
+ public:
+  explicit ReadLog(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_readMutex);
+    g_loggedInode = InodeOf(path);
+    g_loggedWasRead = false;
+  }
+  ~ReadLog() {
+    std::lock_guard<std::mutex> lock(g_readMutex);
+    g_loggedInode = 0;
+  }
+  bool WasRead() const {
+    std::lock_guard<std::mutex> lock(g_readMutex);
+    return g_loggedWasRead;
+  }
+};
+
 // Runs `job` in a child process (so that limits set there stay there); true if it exited 0.
 template <typename Job>
 bool InChild(Job job) {
@@ -252,6 +322,19 @@ bool InChild(Job job) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What converting `path` alone writes, with its path comment naming `shownAs`.
+std::string ConvertedAlone(const std::string& path, int32_t bytesPerLine,
+                           const std::string& shownAs = "") {
+  EXPECT_TRUE(ConvertFiles(Settings("alone.cpp", bytesPerLine, false), {path}).Complete());
+  std::string text = ReadFile("alone.cpp");
+  std::remove("alone.cpp");
+  if (!shownAs.empty()) {
+    const std::string from = MakeIdentifier(path), to = MakeIdentifier(shownAs);
+    text.replace(text.find(from), from.size(), to);
+  }
+  return text;
 }
 
 TEST_F(ConvertFilesTest, WriteFailureKeepsThePreviousOutput) {
@@ -315,14 +398,19 @@ TEST_F(ConvertFilesTest, LinesDoNotDependOnHowAPipeDeliversBytes) {
   EXPECT_EQ(ReadFile("hex.cpp"), ReadFile("file.cpp"));
 }
 
-TEST_F(ConvertFilesTest, ReadErrorKeepsTheBlockAndIsReported) {
-  // Reading address 0 of our own memory fails at once with an I/O error.
-  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"/proc/self/mem"});
+TEST_F(ConvertFilesTest, ReadErrorKeepsWhatWasReadAndIsReported) {
+  const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz";
+  WriteFile("flaky", bytes);
+  WriteFile("after", "!");
+  const FlakyInput flaky("flaky", 21);
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 8, false), {"flaky", "after"});
   EXPECT_EQ(result.status, Status::Written);
   ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].index, 0u);
   EXPECT_EQ(result.problems[0].kind, EntryProblem::Kind::CutShort);
   EXPECT_EQ(result.problems[0].reason, "Input/output error");
-  EXPECT_EQ(ReadFile("hex.cpp"), "const char mem[] = { \r\n}; \r\n\r\n");
+  WriteFile("kept", bytes.substr(0, 21));
+  EXPECT_EQ(ReadFile("hex.cpp"), ConvertedAlone("kept", 8, "flaky") + ConvertedAlone("after", 8));
 }
 
 TEST_F(ConvertFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
@@ -339,14 +427,90 @@ TEST_F(ConvertFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
 }
 
 TEST_F(ConvertFilesTest, ReadOnlyOutputIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteFile("a", "1");
   WriteFile("hex.cpp", "previous");
   ASSERT_EQ(chmod("hex.cpp", 0444), 0);
-  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a"});
-  EXPECT_EQ(result.status, Status::OutputFailed);
-  EXPECT_EQ(result.outputError, "Permission denied");
+  // Root may write any file, so the job runs as an unprivileged user.
+  EXPECT_TRUE(InChild([] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+    const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a"});
+    return result.status == Status::OutputFailed && result.outputError == "Permission denied";
+  }));
   EXPECT_EQ(ReadFile("hex.cpp"), "previous");
+  EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"a", "hex.cpp"}));
+}
+
+// Once the output failed, the job ends: no later input is read, on either write path.
+TEST_F(ConvertFilesTest, JobStopsOnceTheOutputFailed) {
+  WriteFile("big", std::string(1 << 20, 'x'));
+  WriteFile("later", "never read");
+  const std::vector<std::string> inputs = {"big", "big", "big", "later"};
+  const ReadLog log("later");
+  FullSink sink(100000);
+  EXPECT_EQ(ConvertFilesTo(sink, Settings("-", 16, true), inputs).status, Status::OutputFailed);
+  EXPECT_FALSE(log.WasRead());
+  EXPECT_TRUE(InChild([&inputs, &log] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, true), inputs);
+    return result.status == Status::OutputFailed && !log.WasRead();
+  }));
+}
+
+// Everything read from the master side of a raw pseudo-terminal until the other side closes.
+std::string ReadTerminal(int master) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0 || errno == EINTR;) {
+    if (got > 0) text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
+}
+
+// A pipe or a terminal takes the output in many blocks: every one must arrive, in order. A
+// terminal is a device, written without the second thread.
+TEST_F(ConvertFilesTest, LargeOutputWrittenThroughArrivesWhole) {
+  std::string bytes(512 * 1024 + 3, '\0');
+  std::minstd_rand random(5);
+  for (char& c : bytes) c = static_cast<char>(random());
+  WriteFile("big.bin", bytes);
+  const std::vector<std::string> inputs = {"big.bin", "big.bin"};
+  ASSERT_TRUE(ConvertFiles(Settings("hex.cpp", 16, true), inputs).Complete());
+  const std::string expected = ReadFile("hex.cpp");
+  ASSERT_GT(expected.size(), 40u * 64 * 1024);
+
+  ASSERT_EQ(mkfifo("out.pipe", 0600), 0);
+  std::string fromPipe;
+  std::thread pipeReader([&fromPipe] { fromPipe = ReadFile("out.pipe"); });
+  EXPECT_TRUE(ConvertFiles(Settings("out.pipe", 16, true), inputs).Complete());
+  pipeReader.join();
+  EXPECT_EQ(fromPipe.size(), expected.size());
+  EXPECT_TRUE(fromPipe == expected);
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  {
+    // Raw, so that the terminal passes every byte as it is; held open until the job is done,
+    // so that the master reads to the end only then.
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios mode;
+    ASSERT_EQ(tcgetattr(slave, &mode), 0);
+    cfmakeraw(&mode);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
+    std::string fromTerminal;
+    std::thread terminalReader([&fromTerminal, master] { fromTerminal = ReadTerminal(master); });
+    EXPECT_TRUE(ConvertFiles(Settings(terminal, 16, true), inputs).Complete());
+    close(slave);
+    terminalReader.join();
+    EXPECT_EQ(fromTerminal.size(), expected.size());
+    EXPECT_TRUE(fromTerminal == expected);
+  }
+  close(master);
 }
 
 TEST_F(ConvertFilesTest, OutputWrittenThroughIsNeverReadAsInput) {

@@ -40,7 +40,8 @@ TEST(MakeIdentifier, KeepsTheBaseNameLength) {
 }
 
 TEST(MakeIdentifier, SameBaseNameInOtherFoldersGivesSameName) {
-  EXPECT_EQ(MakeIdentifier("C:\\one\\icon.png"), MakeIdentifier("/two/icon.png"));
+  EXPECT_EQ(MakeIdentifier("C:\\one\\icon.png"), "icon_png");
+  EXPECT_EQ(MakeIdentifier("/two/icon.png"), "icon_png");
 }
 
 TEST(ClampBytesPerLine, KeepsValuesInRange) {
