@@ -148,12 +148,16 @@ TEST_F(Convert, EachConvertRewritesTheOutput) {
 }
 
 // A typed output name reaches the file system unchanged: the file written is the file named, not
-// a same-looking ASCII one.
+// a same-looking ASCII one; and whole, also where its UTF-8 form is longer than 259 bytes.
 TEST_F(Convert, OutputNamesOutsideTheAnsiCodePage) {
   const auto inputs = StandardInputs();
   wintest::WriteBytes(m_out + "\\O.c", "previous output");
   const std::string expected = Expected("hex.cpp", 16, true, inputs);
-  const std::vector<std::string> names{kOmega + std::string(".c"), kNihon + std::string(".c")};
+  std::string omegas;
+  for (int i = 0; i < 120; ++i) omegas += kOmega;
+  ASSERT_TRUE(CreateDirectoryA((m_out + "\\" + omegas).c_str(), nullptr));
+  const std::vector<std::string> names{kOmega + std::string(".c"), kNihon + std::string(".c"),
+                                       omegas + "\\" + omegas + ".c"};
   DialogDriver::Run([&](DialogDriver& d) {
     d.Drop(inputs);
     for (const auto& name : names) {
@@ -164,9 +168,10 @@ TEST_F(Convert, OutputNamesOutsideTheAnsiCodePage) {
   });
   for (const auto& name : names) EXPECT_EQ(wintest::ReadBytes(m_out + "\\" + name), expected);
   EXPECT_EQ(wintest::ReadBytes(m_out + "\\O.c"), "previous output");
-  std::vector<std::string> all{"O.c", names[0], names[1]};
+  std::vector<std::string> all{"O.c", names[0], names[1], omegas};
   std::sort(all.begin(), all.end());
   EXPECT_EQ(Outputs(), all);
+  EXPECT_EQ(wintest::FolderNames(m_out + "\\" + omegas), std::vector<std::string>{omegas + ".c"});
 }
 
 // With no entries Convert reads nothing and writes nothing, whatever the output name says.

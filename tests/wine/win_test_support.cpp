@@ -165,7 +165,8 @@ bool PathExists(const std::string& path) {
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+  // From UTF-16: the narrow form of a path would go through the C library's locale, not UTF-8.
+  for (const auto& entry : std::filesystem::directory_iterator(Wide(folder), error)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
