@@ -191,8 +191,9 @@ TEST_F(Convert, EmptyListDoesNothing) {
   EXPECT_EQ(wintest::FolderNames(m_scratch.Path()), (std::vector<std::string>{"in", "out"}));
 }
 
-// The field is read as a signed integer; what does not convert reads as 0, and anything below 1
-// gives one value per line. The field keeps what was typed.
+// The field is read as a signed integer by the system: the number at the start counts ("8x" is 8);
+// text that does not start with one, and values beyond the 32-bit range, read as 0; anything
+// below 1 gives one value per line. The field keeps what was typed.
 TEST_F(BytesPerLine, TextOfTheFieldAndTheCommentBox) {
   struct Case {
     const char* text;
@@ -202,7 +203,7 @@ TEST_F(BytesPerLine, TextOfTheFieldAndTheCommentBox) {
   const Case cases[] = {
       {"0", 1, true},    {"-3", 1, true},    {"abc", 1, true},         {"", 1, true},
       {"7", 7, true},    {"801", 800, true}, {"-2147483648", 1, true}, {"5", 5, false},
-      {"abc", 1, false},
+      {"abc", 1, false}, {"8x", 8, true},    {"4294967304", 1, true},  {"2147483648", 1, true},
   };
   const auto inputs = StandardInputs();
   const std::string output = m_out + "\\hex.cpp";
