@@ -1,6 +1,7 @@
 #include "ui/QUORVELDlg.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/conversion.h"
@@ -75,7 +76,8 @@ void CQUORVELDlg::OnConvertClicked() {
   ConvertFailures failures;
   ConversionSettings settings;
   failures.outputPath = GetDlgItemText(IDC_OUTPUT_NAME);
-  // Signed, without a success flag: a text that does not convert reads as 0 (clamped to 1).
+  // Signed, without a success flag: the number the text starts with; text that does not start
+  // with one, or a value beyond 32 bits, reads as 0 (clamped to 1).
   settings.bytesPerLine = static_cast<int32_t>(GetDlgItemInt(IDC_BYTES_PER_LINE, nullptr, TRUE));
   settings.addComments = IsDlgButtonChecked(IDC_ADD_COMMENT) == BST_CHECKED;
 
