@@ -432,8 +432,12 @@ TEST_F(Failure, BoxStaysWithinTheScreenForTheLongestName) {
   const auto inputs = StandardInputs();
   // No spaces: a message box breaks lines only there.
   const std::string folder = m_scratch.Path("missing") + "\\";
-  auto longest = [&](const std::string& middle, const std::string& end) {
-    return folder + std::string(259 - folder.size() - end.size(), middle[0]) + end;
+  // 259 UTF-16 characters: the folder, then `piece` repeated (and '_' to make up), then `end`.
+  auto longest = [&](const std::string& piece, const std::string& end) {
+    std::string path = folder;
+    while (wintest::Wide(path + piece + end).size() <= 259) path += piece;
+    while (wintest::Wide(path + end).size() < 259) path += '_';
+    return path + end;
   };
   struct Case {
     const char* what;
@@ -443,10 +447,12 @@ TEST_F(Failure, BoxStaysWithinTheScreenForTheLongestName) {
   const Case cases[] = {
       {"a deep folder", longest("d", "\\out.c"), "\\out.c"},
       {"a long file name", longest("n", "-end.c"), "nn-end.c"},
+      // U+1F600, a surrogate pair in UTF-16: never cut in half (which would show as U+FFFD).
+      {"a file name outside the BMP", longest("\xF0\x9F\x98\x80", "-end.c"), "-end.c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(c.output.size(), 259u);
+    ASSERT_EQ(wintest::Wide(c.output).size(), 259u);
     DialogDriver::Run([&](DialogDriver& d) {
       d.Drop(inputs);
       d.SetText(IDC_OUTPUT_NAME, c.output);
@@ -465,6 +471,7 @@ TEST_F(Failure, BoxStaysWithinTheScreenForTheLongestName) {
       EXPECT_NE(text.find("\n" + c.output.substr(0, 10)), std::string::npos) << text;
       EXPECT_NE(text.find(kEllipsis), std::string::npos) << text;
       EXPECT_NE(text.find(c.kept + "\n"), std::string::npos) << text;
+      EXPECT_EQ(text.find(kReplacement), std::string::npos) << text;
       EXPECT_NE(text.find("No such"), std::string::npos) << text;
     });
   }
