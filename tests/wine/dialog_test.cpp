@@ -393,6 +393,10 @@ TEST_F(Failure, MessageBoxNamesTheFileAndTheReason) {
     c.prepare(path);
     // Read before the file is held: a held file cannot be read back until it is let go.
     const std::string previous = wintest::ReadBytes(path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      ASSERT_EQ(previous, "previous output");
+    }
     const auto namesBefore = Outputs();
     HANDLE held = INVALID_HANDLE_VALUE;
     if (c.hold) {
