@@ -18,7 +18,8 @@ CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
   HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-  return ::DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), parent,
+  // A Unicode window, so that its controls hold any text, not only what the ANSI code page shows.
+  return ::DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), parent,
                            &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 

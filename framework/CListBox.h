@@ -1,4 +1,5 @@
-// A list box control: one-line forwarders to its messages.
+// A list box control: one-line forwarders to its messages. Texts travel as UTF-16, so that an
+// entry holds any name, whatever the ANSI code page can show.
 #pragma once
 
 #include <windows.h>
@@ -14,13 +15,14 @@ class CListBox : public CWnd {
   CListBox() = default;
 
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
-  int AddString(const char* text) {
-    return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+  int AddString(const wchar_t* text) {
+    return static_cast<int>(
+        ::SendMessageW(m_hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
   }
   int GetTextLen(int index) const {
-    return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+    return static_cast<int>(::SendMessageW(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
   }
   // The entry's text; empty when there is no such entry.
-  std::string GetText(int index) const;
+  std::wstring GetText(int index) const;
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
 };

@@ -19,6 +19,14 @@ void ReportException(HWND hWnd, UINT message, const char* what) {
   ::MessageBoxA(hWnd, what, nullptr, MB_OK | MB_ICONERROR);
 }
 
+std::wstring TextOf(HWND hWnd) {
+  if (hWnd == nullptr) return {};
+  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(hWnd)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(::GetWindowTextW(hWnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 }  // namespace
 
 CWnd::~CWnd() {
@@ -44,12 +52,9 @@ HWND CWnd::UnsubclassWindow() {
   return hWnd;
 }
 
-std::string CWnd::GetWindowText() const {
-  std::string text(static_cast<size_t>(::GetWindowTextLengthA(m_hWnd)) + 1, '\0');
-  text.resize(
-      static_cast<size_t>(::GetWindowTextA(m_hWnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::wstring CWnd::GetWindowText() const { return TextOf(m_hWnd); }
+
+std::wstring CWnd::GetDlgItemText(int id) const { return TextOf(GetDlgItem(id)); }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
   CDataExchange dx(this, saveAndValidate);

@@ -37,9 +37,8 @@ class CWnd : public CCmdTarget {
   }
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
-  UINT GetDlgItemText(int id, char* buffer, int size) const {
-    return ::GetDlgItemTextA(m_hWnd, id, buffer, size);
-  }
+  // The control's whole text as UTF-16, whatever the ANSI code page can show.
+  std::wstring GetDlgItemText(int id) const;
   void SetDlgItemText(int id, const char* text) { ::SetDlgItemTextA(m_hWnd, id, text); }
   UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const {
     return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
@@ -50,15 +49,15 @@ class CWnd : public CCmdTarget {
   void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
   UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
 
-  std::string GetWindowText() const;
+  std::wstring GetWindowText() const;
   HICON SetIcon(HICON icon, BOOL bigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
   }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
   void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
-  int MessageBox(const char* text, const char* caption, UINT type) {
-    return ::MessageBoxA(m_hWnd, text, caption, type);
+  int MessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
+    return ::MessageBoxW(m_hWnd, text, caption, type);
   }
 
   // Dialog data exchange: saveAndValidate true reads the controls, false fills them.

@@ -16,7 +16,7 @@ class CDropListBox : public CListBox {
 
  protected:
   // Appends each dropped item's full path, in the order the drop gives them: files, folders and
-  // duplicates alike. The drop handle belongs to whoever sent the message.
+  // duplicates alike; then releases the drop handle, as the receiver of WM_DROPFILES must.
   void OnDropFiles(HDROP hDropInfo);
 
   DECLARE_MESSAGE_MAP()

@@ -1,12 +1,15 @@
 #include "ui/QUORVELDlg.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/conversion.h"
 #include "framework/CPaintDC.h"
 #include "framework/CWaitCursor.h"
 #include "framework/CWinApp.h"
+#include "ui/FailureReport.h"
+#include "ui/FileNames.h"
 
 BEGIN_MESSAGE_MAP(CQUORVELDlg, CDialog)
 ON_WM_PAINT()
@@ -34,7 +37,7 @@ BOOL CQUORVELDlg::OnInitDialog() {
   SetIcon(m_appIcon, FALSE);
 
   SetDlgItemText(IDC_OUTPUT_NAME, "hex.cpp");
-  // The name is read into a MAX_PATH buffer: the field holds no more than arrives there.
+  // The longest path the system's narrow file calls take (the program is not long-path aware).
   SendDlgItemMessage(IDC_OUTPUT_NAME, EM_LIMITTEXT, MAX_PATH - 1);
   SetDlgItemInt(IDC_BYTES_PER_LINE, 16, TRUE);
   CheckDlgButton(IDC_ADD_COMMENT, BST_CHECKED);
@@ -64,32 +67,49 @@ void CQUORVELDlg::OnPaint() {
 HCURSOR CQUORVELDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_appIcon); }
 
 // Converts the listed files, top first, with the fields' settings. The window, the list and the
-// fields stay as they are; only a failure to write the output is reported.
+// fields stay as they are. Reported: a failure to write the output, and entries left out because
+// the system cannot be given their names (never swapped for a file of a similar name).
 void CQUORVELDlg::OnConvertClicked() {
   const int count = m_fileList.GetCount();
   if (count <= 0) return;
 
+  ConvertFailures failures;
   ConversionSettings settings;
-  char outputName[MAX_PATH];
-  GetDlgItemText(IDC_OUTPUT_NAME, outputName, MAX_PATH);
-  settings.outputPath = outputName;
-  // Signed, without a success flag: a text that does not convert reads as 0 (clamped to 1).
+  failures.outputPath = GetDlgItemText(IDC_OUTPUT_NAME);
+  // Signed, without a success flag: the number the text starts with; text that does not start
+  // with one, or a value beyond 32 bits, reads as 0 (clamped to 1).
   settings.bytesPerLine = static_cast<int32_t>(GetDlgItemInt(IDC_BYTES_PER_LINE, nullptr, TRUE));
   settings.addComments = IsDlgButtonChecked(IDC_ADD_COMMENT) == BST_CHECKED;
 
   std::vector<std::string> inputs;
   inputs.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) inputs.push_back(m_fileList.GetText(i));
-
-  ConversionResult result;
-  {
-    CWaitCursor wait;  // the window does not respond until the job is done
-    result = ConvertFiles(settings, inputs);
+  for (int i = 0; i < count; ++i) {
+    const std::wstring entry = m_fileList.GetText(i);
+    std::string name;
+    if (ToFileName(entry, name)) {
+      inputs.push_back(std::move(name));
+    } else {
+      failures.leftOut.push_back(entry);
+    }
   }
-  if (result.status == ConversionResult::Status::OutputFailed) {
-    const std::string text =
-        "Could not write the output file:\n" + settings.outputPath + "\n\n" + result.outputError;
-    MessageBox(text.c_str(), GetWindowText().c_str(), MB_OK | MB_ICONERROR);
+
+  if (!ToFileName(failures.outputPath, settings.outputPath)) {
+    failures.outputFailed = true;
+    failures.reason = L"The system cannot be given this name.";
+  } else {
+    ConversionResult result;
+    {
+      CWaitCursor wait;  // the window does not respond until the job is done
+      result = ConvertFiles(settings, inputs);
+    }
+    if (result.status == ConversionResult::Status::OutputFailed) {
+      failures.outputFailed = true;
+      failures.reason = FromAnsi(result.outputError);
+    }
+  }
+  if (failures.Any()) {
+    MessageBox(ReportText(failures, m_hWnd).c_str(), GetWindowText().c_str(),
+               MB_OK | (failures.outputFailed ? MB_ICONERROR : MB_ICONWARNING));
   }
 }
 

@@ -101,7 +101,8 @@ check "OriginalFilename" "$(value_of OriginalFilename)" QUORVEL.exe
 check "FileVersion string" "$(value_of FileVersion)" 1.0.0.1
 check "ProductVersion string" "$(value_of ProductVersion)" 1.0.0.1
 
-# Manifest: asInvoker without UI access; Common-Controls 6.0.0.0 of the build's architecture.
+# Manifest: asInvoker without UI access; Common-Controls 6.0.0.0 of the build's architecture;
+# UTF-8 as the ANSI code page.
 wrestool -x --raw --type=24 --name=1 -o "$work/manifest.xml" "$exe" 2>/dev/null
 manifest=$(tr -s ' \t\r\n' ' ' <"$work/manifest.xml")
 attribute() {  # element attribute
@@ -117,6 +118,10 @@ check "Common-Controls version" \
 check "Common-Controls architecture" \
   "$(grep -o ' processorArchitecture="[^"]*"' <<<"$common_controls" | cut -d'"' -f2)" \
   "$([[ $arch == x86 ]] && echo X86 || echo amd64)"
+
+# The narrow file calls then take any name.
+check "active code page" \
+  "$(grep -o '<activeCodePage [^>]*>[^<]*' <<<"$manifest" | sed 's/.*>//')" UTF-8
 
 if ((failures > 0)); then
   echo "$failures check(s) failed for $exe"

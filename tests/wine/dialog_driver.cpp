@@ -46,18 +46,19 @@ HWND FindDialog(DWORD threadId) {
 }
 
 // A drop handle as the shell makes one: DROPFILES, then each name zero-terminated, then one more
-// zero.
-HGLOBAL MakeDrop(const std::vector<std::string>& names) {
-  size_t size = sizeof(DROPFILES) + 1;
-  for (const auto& name : names) size += name.size() + 1;
+// zero; in characters of the given width.
+template <class Char>
+HGLOBAL MakeDrop(const std::vector<std::basic_string<Char>>& names) {
+  size_t size = sizeof(DROPFILES) + sizeof(Char);
+  for (const auto& name : names) size += (name.size() + 1) * sizeof(Char);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (memory == nullptr) return nullptr;
   auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
   header->pFiles = sizeof(DROPFILES);
-  header->fWide = FALSE;
-  char* cursor = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
+  header->fWide = sizeof(Char) == sizeof(wchar_t);
+  auto* cursor = reinterpret_cast<Char*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
   for (const auto& name : names) {
-    std::memcpy(cursor, name.c_str(), name.size() + 1);
+    std::memcpy(cursor, name.c_str(), (name.size() + 1) * sizeof(Char));
     cursor += name.size() + 1;
   }
   GlobalUnlock(memory);
@@ -122,6 +123,12 @@ void DialogDriver::SetText(int id, const std::string& text) {
   Send(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void DialogDriver::SetText(int id, const std::wstring& text) {
+  DWORD_PTR ignored = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                                  SMTO_NORMAL, kSendTimeoutMs, &ignored));
+}
+
 bool DialogDriver::Checked(int id) const { return Send(Item(id), BM_GETCHECK) == BST_CHECKED; }
 
 std::vector<std::string> DialogDriver::Entries() const { return wintest::ListEntries(Item(1000)); }
@@ -131,7 +138,7 @@ void DialogDriver::Click(int id) {
   Send(Item(id), BM_CLICK);
 }
 
-std::string DialogDriver::ClickExpectingMessageBox(int id, DWORD timeoutMs) {
+std::string DialogDriver::ClickExpectingMessageBox(int id, RECT* boxRect, DWORD timeoutMs) {
   HWND button = Item(id);
   // BM_CLICK returns only when the command ends, and the command waits for the box.
   std::thread clicker([button] {
@@ -143,6 +150,7 @@ std::string DialogDriver::ClickExpectingMessageBox(int id, DWORD timeoutMs) {
                    timeoutMs);
   std::string text;
   if (box != nullptr) {
+    if (boxRect != nullptr) GetWindowRect(box, boxRect);
     text = wintest::WindowText(box) + "\n" + wintest::MessageBoxText(box);
     wintest::DismissMessageBox(box);
   }
@@ -151,12 +159,20 @@ std::string DialogDriver::ClickExpectingMessageBox(int id, DWORD timeoutMs) {
 }
 
 void DialogDriver::Drop(const std::vector<std::string>& names, HWND target) {
-  HGLOBAL drop = MakeDrop(names);
+  PostDrop(MakeDrop(names), target);
+}
+
+void DialogDriver::DropWide(const std::vector<std::wstring>& names, HWND target) {
+  PostDrop(MakeDrop(names), target);
+}
+
+void DialogDriver::PostDrop(HGLOBAL drop, HWND target) {
   ASSERT_NE(drop, nullptr);
   PostMessageA(target != nullptr ? target : Item(1000), WM_DROPFILES,
                reinterpret_cast<WPARAM>(drop), 0);
   EXPECT_TRUE(Flush());
-  GlobalFree(drop);
+  // DragFinish frees the memory: the handle no longer names a block.
+  EXPECT_EQ(GlobalSize(drop), 0u) << "the drop handle was not released";
 }
 
 void DialogDriver::Focus(int id) {

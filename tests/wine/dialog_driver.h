@@ -24,6 +24,7 @@ class DialogDriver {
 
   std::string Text(int id) const;
   void SetText(int id, const std::string& text);
+  void SetText(int id, const std::wstring& text);
   bool Checked(int id) const;
   std::vector<std::string> Entries() const;
 
@@ -31,11 +32,15 @@ class DialogDriver {
   void Click(int id);
   // Clicks a button whose command shows a message box: waits for the box, returns its text and
   // dismisses it; then waits for the command to end. "" if no box showed within `timeoutMs`.
-  std::string ClickExpectingMessageBox(int id, DWORD timeoutMs = 10000);
+  // With `boxRect`, the box's place on the screen is stored there.
+  std::string ClickExpectingMessageBox(int id, RECT* boxRect = nullptr, DWORD timeoutMs = 10000);
 
   // Drops `names` on a window (by default the file list) as the shell does: a posted WM_DROPFILES
-  // whose handle holds a DROPFILES header and the zero-terminated ANSI names.
+  // whose handle holds a DROPFILES header and the zero-terminated names, narrow (ANSI code page)
+  // or, as Wine delivers a drop from a Linux file manager, wide (fWide). The receiver must release
+  // the handle (DragFinish): checked.
   void Drop(const std::vector<std::string>& names, HWND target = nullptr);
+  void DropWide(const std::vector<std::wstring>& names, HWND target = nullptr);
 
   // Moves the focus as the dialog manager does (WM_NEXTDLGCTL).
   void Focus(int id);
@@ -56,6 +61,7 @@ class DialogDriver {
 
  private:
   DialogDriver() = default;
+  void PostDrop(HGLOBAL drop, HWND target);
 
   HWND m_dialog = nullptr;
   HWND m_probe = nullptr;  // message-only window on the dialog's thread, for Flush

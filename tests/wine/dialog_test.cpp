@@ -1,6 +1,8 @@
 // The main dialog driven as a user drives it, in this process under Wine: every output compared
 // byte for byte with what the conversion core writes for the same settings.
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,47 @@ using Failure = DialogTest;
 using Keyboard = DialogTest;
 using Screenshot = DialogTest;
 
+constexpr char kOmega[] = "\xCE\xA9";                  // Greek capital omega
+constexpr char kAlpha[] = "\xCE\xB1";                  // Greek small alpha
+constexpr char kNihon[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // CJK "Japan"
+constexpr char kReplacement[] = "\xEF\xBF\xBD";        // U+FFFD, what a lone surrogate becomes
+constexpr char kEllipsis[] = "\xE2\x80\xA6";
+
+RECT WorkArea(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcWork;
+}
+
+// Drops narrow names in the ANSI code page (UTF-8 here) or, as Wine delivers a drop from a Linux
+// file manager, wide ones.
+void DropAs(DialogDriver& d, bool wide, const std::vector<std::string>& names) {
+  if (!wide) return d.Drop(names);
+  std::vector<std::wstring> wideNames;
+  for (const auto& name : names) wideNames.push_back(wintest::Wide(name));
+  d.DropWide(wideNames);
+}
+
+// Drops `names` on a fresh dialog and converts them with the default settings: the list shows
+// each name as dropped, and no box shows. Returns what `output` then holds.
+std::string ConvertDropped(bool wide, const std::vector<std::string>& names,
+                           const std::string& output) {
+  DeleteFileA(output.c_str());
+  DialogDriver::Run([&](DialogDriver& d) {
+    DropAs(d, wide, names);
+    EXPECT_EQ(d.Entries(), names);
+    d.Click(IDOK);
+    EXPECT_FALSE(d.MessageBoxShowing());
+  });
+  return wintest::ReadBytes(output);
+}
+
+// "x" and a lone high surrogate: UTF-16 that no code page holds.
+std::wstring LoneSurrogateName(const std::string& folder, const wchar_t* extension) {
+  return wintest::Wide(folder + "x") + wchar_t{0xD800} + extension;
+}
+
 TEST_F(Defaults, FieldsFocusAndIcons) {
   DialogDriver::Run([&](DialogDriver& d) {
     EXPECT_EQ(wintest::WindowText(d.Dialog()), "QUORVEL Converter");
@@ -31,6 +74,17 @@ TEST_F(Defaults, FieldsFocusAndIcons) {
     EXPECT_NE(big, 0);
     EXPECT_EQ(small, big) << "one icon, big and small";
     EXPECT_EQ(SendMessageA(d.Dialog(), WM_QUERYDRAGICON, 0, 0), big);
+  });
+}
+
+// The window opens in the middle of the screen (its work area).
+TEST_F(Defaults, CentredOnTheScreen) {
+  DialogDriver::Run([&](DialogDriver& d) {
+    RECT window{};
+    GetWindowRect(d.Dialog(), &window);
+    const RECT area = WorkArea(d.Dialog());
+    EXPECT_NEAR(window.left - area.left, area.right - window.right, 1);
+    EXPECT_NEAR(window.top - area.top, area.bottom - window.bottom, 1);
   });
 }
 
@@ -93,6 +147,33 @@ TEST_F(Convert, EachConvertRewritesTheOutput) {
   EXPECT_EQ(Outputs(), std::vector<std::string>{}) << "nothing beside the named output";
 }
 
+// A typed output name reaches the file system unchanged: the file written is the file named, not
+// a same-looking ASCII one; and whole, also where its UTF-8 form is longer than 259 bytes.
+TEST_F(Convert, OutputNamesOutsideTheAnsiCodePage) {
+  const auto inputs = StandardInputs();
+  wintest::WriteBytes(m_out + "\\O.c", "previous output");
+  const std::string expected = Expected("hex.cpp", 16, true, inputs);
+  std::string omegas;
+  for (int i = 0; i < 120; ++i) omegas += kOmega;
+  ASSERT_TRUE(CreateDirectoryA((m_out + "\\" + omegas).c_str(), nullptr));
+  const std::vector<std::string> names{kOmega + std::string(".c"), kNihon + std::string(".c"),
+                                       omegas + "\\" + omegas + ".c"};
+  DialogDriver::Run([&](DialogDriver& d) {
+    d.Drop(inputs);
+    for (const auto& name : names) {
+      d.SetText(IDC_OUTPUT_NAME, name);
+      d.Click(IDOK);
+      EXPECT_FALSE(d.MessageBoxShowing()) << name;
+    }
+  });
+  for (const auto& name : names) EXPECT_EQ(wintest::ReadBytes(m_out + "\\" + name), expected);
+  EXPECT_EQ(wintest::ReadBytes(m_out + "\\O.c"), "previous output");
+  std::vector<std::string> all{"O.c", names[0], names[1], omegas};
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(Outputs(), all);
+  EXPECT_EQ(wintest::FolderNames(m_out + "\\" + omegas), std::vector<std::string>{omegas + ".c"});
+}
+
 // With no entries Convert reads nothing and writes nothing, whatever the output name says.
 TEST_F(Convert, EmptyListDoesNothing) {
   DialogDriver::Run([&](DialogDriver& d) {
@@ -110,8 +191,9 @@ TEST_F(Convert, EmptyListDoesNothing) {
   EXPECT_EQ(wintest::FolderNames(m_scratch.Path()), (std::vector<std::string>{"in", "out"}));
 }
 
-// The field is read as a signed integer; what does not convert reads as 0, and anything below 1
-// gives one value per line. The field keeps what was typed.
+// The field is read as a signed integer by the system: the number at the start counts ("8x" is 8);
+// text that does not start with one, and values beyond the 32-bit range, read as 0; anything
+// below 1 gives one value per line. The field keeps what was typed.
 TEST_F(BytesPerLine, TextOfTheFieldAndTheCommentBox) {
   struct Case {
     const char* text;
@@ -121,7 +203,7 @@ TEST_F(BytesPerLine, TextOfTheFieldAndTheCommentBox) {
   const Case cases[] = {
       {"0", 1, true},    {"-3", 1, true},    {"abc", 1, true},         {"", 1, true},
       {"7", 7, true},    {"801", 800, true}, {"-2147483648", 1, true}, {"5", 5, false},
-      {"abc", 1, false},
+      {"abc", 1, false}, {"8x", 8, true},    {"4294967304", 1, true},  {"2147483648", 1, true},
   };
   const auto inputs = StandardInputs();
   const std::string output = m_out + "\\hex.cpp";
@@ -164,19 +246,73 @@ TEST_F(Drops, AppendInOrderWithDuplicatesAndFolders) {
   EXPECT_EQ(wintest::ReadBytes(m_out + "\\hex.cpp"), Expected("hex.cpp", 16, true, readable));
 }
 
-// A dropped name arrives in a MAX_PATH buffer: the entry is its first 259 characters.
-TEST_F(Drops, LongNamesAreCutTo259Characters) {
-  const std::string root = m_in + "\\";
-  auto name = [&](size_t length) { return root + std::string(length - root.size(), 'n'); };
+// A dropped path arrives whole, however long, dropped narrow or wide: a 300-character path is
+// never swapped for the file named by its first 259 characters beside it.
+TEST_F(Drops, LongPathsArriveWhole) {
+  ASSERT_LT(m_in.size(), 140u) << "the scratch folder is too deep for this test's names";
+  const std::string folder = m_in + "\\" + std::string(150 - m_in.size() - 1, 'd');
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  auto path = [&](size_t length) { return folder + "\\" + std::string(length - 151, 's'); };
+  wintest::WriteBytes(path(259), "cut short");
+  wintest::WriteBytes(path(300), "whole name");
+  const std::vector<std::string> dropped{path(300), path(260)};
+  const std::string expected = Expected("hex.cpp", 16, true, dropped);
+  EXPECT_NE(expected.find("whole name"), std::string::npos) << "the core reads the long path";
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide drop" : "narrow drop");
+    const std::string written = ConvertDropped(wide, dropped, m_out + "\\hex.cpp");
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.find("cut short"), std::string::npos);
+  }
+}
+
+// Names that the ANSI code page lacked before UTF-8 reach the file system unchanged, dropped
+// narrow or wide: never the same-looking ASCII file beside them. The path comment holds the name
+// in UTF-8; the identifier turns each byte of 0x80 or more into '_'.
+TEST_F(Drops, NamesOutsideTheAnsiCodePage) {
+  ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)) << "the program's manifest asks for UTF-8";
+  Input("O.bin", "ascii O");
+  Input("a.bin", "ascii a");
+  const std::vector<std::string> dropped{Input(kOmega + std::string(".bin"), "omega"),
+                                         Input(kAlpha + std::string(".bin"), "alpha"),
+                                         Input(kNihon + std::string(".bin"), "nihon")};
+  const std::string expected = Expected("hex.cpp", 16, true, dropped);
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide drop" : "narrow drop");
+    const std::string written = ConvertDropped(wide, dropped, m_out + "\\hex.cpp");
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.find("ascii"), std::string::npos);
+    EXPECT_NE(written.find("const char ___bin[] = { \t\t//\t" + dropped[0] + "\r\n\t0x6F, "),
+              std::string::npos);
+    EXPECT_NE(written.find("const char _______bin[] = { \t\t//\t" + dropped[2] + "\r\n"),
+              std::string::npos);
+  }
+}
+
+// A name the system cannot be given in its code page (here a lone surrogate, which no code page
+// holds) is left out and reported, never swapped for the file a lossy conversion names (U+FFFD).
+// With every entry left out, the previous output stays as it was.
+TEST_F(Drops, NamesTheSystemCannotBeGivenAreLeftOutAndReported) {
+  Input(std::string("x") + kReplacement + ".bin", "replacement");
+  const std::string kept = Input("kept.bin", "kept");
+  const std::wstring lone = LoneSurrogateName(m_in + "\\", L".bin");
+  const std::string output = m_out + "\\hex.cpp";
+  const std::string expected = Expected("hex.cpp", 16, true, {kept});
   DialogDriver::Run([&](DialogDriver& d) {
-    d.Drop({name(258), name(259), name(260), name(400)});
-    const auto entries = d.Entries();
-    ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[0], name(258));
-    EXPECT_EQ(entries[1], name(259));
-    EXPECT_EQ(entries[2], name(259));
-    EXPECT_EQ(entries[3], name(259));
+    d.DropWide({wintest::Wide(kept), lone});
+    EXPECT_EQ(d.Entries().size(), 2u);
+    std::string box = d.ClickExpectingMessageBox(IDOK);
+    EXPECT_NE(box.find("Left out"), std::string::npos) << box;
+    EXPECT_NE(box.find(std::string("x") + kReplacement + ".bin"), std::string::npos) << box;
+    EXPECT_EQ(wintest::ReadBytes(output), expected);
+
+    d.Click(IDC_REMOVE_ALL);
+    d.DropWide({lone});
+    box = d.ClickExpectingMessageBox(IDOK);
+    EXPECT_NE(box.find("Left out"), std::string::npos) << box;
+    EXPECT_EQ(wintest::ReadBytes(output), expected) << "an empty list does not touch the output";
   });
+  EXPECT_EQ(Outputs(), std::vector<std::string>{"hex.cpp"});
 }
 
 // The list takes no commands of its own: selecting, double-clicking or Delete changes nothing.
@@ -227,36 +363,46 @@ TEST_F(RemoveAll, EmptiesTheListOnlyAndConvertThenDoesNothing) {
   EXPECT_EQ(Outputs(), std::vector<std::string>{});
 }
 
-// When the output cannot be written a message box says which file and why, and a previous file
-// of that name stays as it was. The reason is the core's, for the same settings.
+// When the output cannot be written a message box says which file and why, a previous file of
+// that name stays as it was, and nothing is left beside it. The reason is the core's, for the
+// same settings. The names are relative, so the outputs land in the current folder, out\.
 TEST_F(Failure, MessageBoxNamesTheFileAndTheReason) {
   const auto inputs = StandardInputs();
   struct Case {
     const char* what;
     std::string output;
     std::function<void(const std::string&)> prepare;
+    bool hold;  // another program holds the file open, unshared, during Convert
   };
-  HANDLE held = INVALID_HANDLE_VALUE;
+  auto previousFile = [](const std::string& path) { wintest::WriteBytes(path, "previous output"); };
   const Case cases[] = {
-      {"in a missing folder", m_scratch.Path("no such folder\\out.c"), [](const std::string&) {}},
-      {"an existing folder", m_scratch.Path("a folder.c"),
-       [](const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }},
-      {"a read-only file", m_scratch.Path("read-only.c"),
-       [](const std::string& path) {
-         wintest::WriteBytes(path, "previous output");
-         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
-       }},
-      {"a file that another program holds open, unshared", m_scratch.Path("held.c"),
+      {"in a missing folder", "no such folder\\out.c", [](const std::string&) {}, false},
+      {"an existing folder", "a folder.c",
+       [](const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }, false},
+      {"a read-only file", "read-only.c",
        [&](const std::string& path) {
-         wintest::WriteBytes(path, "previous output");
-         held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-         EXPECT_NE(held, INVALID_HANDLE_VALUE);
-       }},
+         previousFile(path);
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       false},
+      {"a file that another program holds open, unshared", "held.c", previousFile, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("output ") + c.what);
-    c.prepare(c.output);
-    const bool hadFile = wintest::ReadBytes(c.output) == "previous output";
+    const std::string path = m_out + "\\" + c.output;
+    c.prepare(path);
+    // Read before the file is held: a held file cannot be read back until it is let go.
+    const std::string previous = wintest::ReadBytes(path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      ASSERT_EQ(previous, "previous output");
+    }
+    const auto namesBefore = Outputs();
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.hold) {
+      held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
     DialogDriver::Run([&](DialogDriver& d) {
       d.Drop(inputs);
       d.SetText(IDC_OUTPUT_NAME, c.output);
@@ -276,16 +422,82 @@ TEST_F(Failure, MessageBoxNamesTheFileAndTheReason) {
       EXPECT_TRUE(IsWindow(d.Dialog()));
       EXPECT_EQ(DialogState::Of(d), before);
     });
-    if (hadFile) {
-      EXPECT_EQ(wintest::ReadBytes(c.output), "previous output");
-    }
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held), held = INVALID_HANDLE_VALUE;
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(wintest::ReadBytes(path), previous);
+    EXPECT_EQ(Outputs(), namesBefore) << "nothing left where the output is written";
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the next run can clean up
   }
-  EXPECT_EQ(Outputs(), std::vector<std::string>{});
 }
 
-// The output name field takes no more than a MAX_PATH buffer delivers, so what is shown is what
-// is written.
+// The box stays within the screen for the longest name the field takes: the path is shortened in
+// the middle, keeping its start and its file name, or the file name's end when the name alone is
+// too wide for the screen.
+TEST_F(Failure, BoxStaysWithinTheScreenForTheLongestName) {
+  const auto inputs = StandardInputs();
+  // No spaces: a message box breaks lines only there.
+  const std::string folder = m_scratch.Path("missing") + "\\";
+  // 259 UTF-16 characters: the folder, then `piece` repeated (and '_' to make up), then `end`.
+  auto longest = [&](const std::string& piece, const std::string& end) {
+    std::string path = folder;
+    while (wintest::Wide(path + piece + end).size() <= 259) path += piece;
+    while (wintest::Wide(path + end).size() < 259) path += '_';
+    return path + end;
+  };
+  struct Case {
+    const char* what;
+    std::string output;
+    std::string kept;  // the end that the box shows whole
+  };
+  const Case cases[] = {
+      {"a deep folder", longest("d", "\\out.c"), "\\out.c"},
+      {"a long file name", longest("n", "-end.c"), "nn-end.c"},
+      // U+1F600, a surrogate pair in UTF-16: never cut in half (which would show as U+FFFD).
+      {"a file name outside the BMP", longest("\xF0\x9F\x98\x80", "-end.c"), "-end.c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(wintest::Wide(c.output).size(), 259u);
+    DialogDriver::Run([&](DialogDriver& d) {
+      d.Drop(inputs);
+      d.SetText(IDC_OUTPUT_NAME, c.output);
+      ASSERT_EQ(d.Text(IDC_OUTPUT_NAME), c.output);
+      RECT box{};
+      const std::string text = d.ClickExpectingMessageBox(IDOK, &box);
+      MONITORINFO screen{};
+      screen.cbSize = sizeof screen;
+      GetMonitorInfoA(MonitorFromWindow(d.Dialog(), MONITOR_DEFAULTTOPRIMARY), &screen);
+      std::printf("screen %ld pixels wide: the box for %s is %ld pixels wide\n",
+                  screen.rcMonitor.right - screen.rcMonitor.left, c.what, box.right - box.left);
+      EXPECT_GE(box.left, screen.rcMonitor.left);
+      EXPECT_LE(box.right, screen.rcMonitor.right);
+      EXPECT_GE(box.top, screen.rcMonitor.top);
+      EXPECT_LE(box.bottom, screen.rcMonitor.bottom);
+      EXPECT_NE(text.find("\n" + c.output.substr(0, 10)), std::string::npos) << text;
+      EXPECT_NE(text.find(kEllipsis), std::string::npos) << text;
+      EXPECT_NE(text.find(c.kept + "\n"), std::string::npos) << text;
+      EXPECT_EQ(text.find(kReplacement), std::string::npos) << text;
+      EXPECT_NE(text.find("No such"), std::string::npos) << text;
+    });
+  }
+}
+
+// An output name the system cannot be given is reported; nothing is written, not even under the
+// name a lossy conversion would give (U+FFFD for the lone surrogate).
+TEST_F(Failure, OutputNameTheSystemCannotBeGiven) {
+  const auto inputs = StandardInputs();
+  const std::string lookalike = m_out + "\\x" + kReplacement + ".c";
+  wintest::WriteBytes(lookalike, "previous output");
+  DialogDriver::Run([&](DialogDriver& d) {
+    d.Drop(inputs);
+    d.SetText(IDC_OUTPUT_NAME, LoneSurrogateName("", L".c"));
+    const std::string box = d.ClickExpectingMessageBox(IDOK);
+    EXPECT_NE(box.find("cannot be given this name"), std::string::npos) << box;
+  });
+  EXPECT_EQ(wintest::ReadBytes(lookalike), "previous output");
+  EXPECT_EQ(Outputs(), std::vector<std::string>{"x" + std::string(kReplacement) + ".c"});
+}
+
+// The output name field takes no longer path than the system's narrow file calls do.
 TEST_F(Failure, OutputNameFieldHolds259Characters) {
   DialogDriver::Run([&](DialogDriver& d) {
     HWND field = d.Item(IDC_OUTPUT_NAME);

@@ -132,6 +132,14 @@ void DismissMessageBox(HWND box) {
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+std::wstring Wide(const std::string& utf8) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
 std::string WindowsPath(const std::string& path) {
   if (path.empty() || path[0] != '/') return path;
   std::string converted = "Z:" + path;
@@ -157,7 +165,8 @@ bool PathExists(const std::string& path) {
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+  // From UTF-16: the narrow form of a path would go through the C library's locale, not UTF-8.
+  for (const auto& entry : std::filesystem::directory_iterator(Wide(folder), error)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

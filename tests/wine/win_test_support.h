@@ -29,6 +29,9 @@ std::string MessageBoxText(HWND box);
 // Presses the box's OK button (or its first button) without waiting for the box to close.
 void DismissMessageBox(HWND box);
 
+// UTF-8 text as UTF-16.
+std::wstring Wide(const std::string& utf8);
+
 // The Windows form of a host path ("/tmp/x" -> "Z:\tmp\x"); other paths are returned as given.
 std::string WindowsPath(const std::string& path);
 
