@@ -9,12 +9,15 @@
 namespace {
 
 EXCEPTION_RECORD g_caught;
+DWORD g_faultingThread;
 
 // Each fault happens on a thread of its own; the handler records it and sends the thread on to
-// this end instead of the faulting instruction.
+// this end instead of the faulting instruction. Exceptions of other threads are not its business:
+// taking them would hide a fault of the test itself.
 void EndFaultingThread() { ExitThread(0); }
 
 LONG CALLBACK RecordAndLeave(EXCEPTION_POINTERS* pointers) {
+  if (GetCurrentThreadId() != g_faultingThread) return EXCEPTION_CONTINUE_SEARCH;
   g_caught = *pointers->ExceptionRecord;
 #ifdef _WIN64
   pointers->ContextRecord->Rip = reinterpret_cast<DWORD64>(&EndFaultingThread);
@@ -53,8 +56,10 @@ TEST(Exceptions, FaultsArriveAsWindowsRaisesThem) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     g_caught = EXCEPTION_RECORD{};
-    HANDLE thread = CreateThread(nullptr, 0, fault.run, nullptr, 0, nullptr);
+    HANDLE thread =
+        CreateThread(nullptr, 0, fault.run, nullptr, CREATE_SUSPENDED, &g_faultingThread);
     ASSERT_NE(thread, nullptr);
+    ResumeThread(thread);
     ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
     CloseHandle(thread);
 
