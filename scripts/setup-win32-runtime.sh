@@ -90,7 +90,7 @@ apt-get "${apt_options[@]}" clean
 # The i386 loader finds libraries through the root's cache only, never the host's /usr/lib32.
 rm -rf "$root/etc/ld.so.conf.d"
 printf '%s\n' /lib/i386-linux-gnu /usr/lib/i386-linux-gnu >"$root/etc/ld.so.conf"
-ldconfig -r "$root"
+PATH=$PATH:/usr/sbin:/sbin ldconfig -r "$root"
 clang --target=i386-linux-gnu -O2 -fPIC -shared -nostdlib -ffreestanding -Wall -Werror \
   -o "$root/usr/lib/i386-linux-gnu/quorvel-trap-number.so" "$here/trap-number.c" \
   "$root/lib/i386-linux-gnu/libc.so.6"

@@ -13,7 +13,8 @@
 #
 # The display is $DISPLAY when it answers, otherwise an Xvfb on a number that Xvfb picks itself
 # (-displayfd), so parallel runs never race for one. QUORVEL_WINE_TIMEOUT (seconds, default 120,
-# 360 emulated; 0 for none, to use the program by hand) bounds a run; a failure of this script exits with 125.
+# 360 emulated; 0 for none, to use the program by hand) bounds a run; a failure of this script
+# exits with 125.
 # With QUORVEL_SHOT_DIR set, a program may ask for a screenshot of the display by creating
 # NAME.request there; NAME.png follows, then NAME.done.
 #
