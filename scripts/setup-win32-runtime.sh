@@ -41,13 +41,7 @@ apt=$runtime/apt
 mkdir -p "$apt/state/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" \
   "$apt/preferences.d"
 : >"$apt/status"
-bash "$here/debian-sources.sh" | awk -v release="$codename" '
-  $2 != release && index($2, release "-") != 1 { next }
-  {
-    options = "arch=amd64,i386" ($3 == "-" ? "" : " signed-by=" $3)
-    print "deb [" options "] " $1 " " $2 " main"
-    if ($2 == release) print "deb [" options "] " $1 " " release "-backports main"
-  }' | sort -u >"$apt/sources.list"
+bash "$here/debian-sources.sh" "$codename" >"$apt/sources.list"
 grep -q " $codename main\$" "$apt/sources.list" ||
   die "no apt source of Debian $codename (main) found in /etc/apt"
 apt_options=(
@@ -67,11 +61,14 @@ packages=("qemu-user/$codename-backports" "wine32:i386=$wine_version")
 recommended=$(apt-cache "${apt_options[@]}" show "libwine:i386=$wine_version" |
   sed -n 's/^Recommends: //p' | head -1 | tr ',' '\n' | sed 's/[ (|].*//; s/^ *//; /^$/d')
 for package in $recommended; do
-  case $package in libgl* | libosmesa* | libvulkan* | libsdl* | gstreamer* | fonts-*) continue ;; esac
+  case $package in
+    libgl* | libosmesa* | libvulkan* | libsdl* | gstreamer* | fonts-*) continue ;;
+  esac
   dpkg-query -W -f='${Status}' "$package:amd64" 2>/dev/null | grep -q "install ok installed" &&
     packages+=("$package:i386")
 done
-apt-get "${apt_options[@]}" -qq --download-only -y install "${packages[@]}" >"$apt/download.log" 2>&1 ||
+apt-get "${apt_options[@]}" -qq --download-only -y install "${packages[@]}" \
+  >"$apt/download.log" 2>&1 ||
   die "downloading ${packages[*]} failed: $(tail -5 "$apt/download.log")"
 
 # The root the emulated programs see as /: the i386 and architecture-independent packages, and
@@ -85,7 +82,8 @@ for deb in "$apt"/cache/archives/qemu-user_*_amd64.deb; do
   dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$root" ./usr/bin/qemu-i386
 done
 apt-get "${apt_options[@]}" clean
-[[ -x $root/usr/bin/qemu-i386 && -x $root/usr/lib/wine/wine ]] || die "unpacking left no qemu-i386 or wine"
+[[ -x $root/usr/bin/qemu-i386 && -x $root/usr/lib/wine/wine ]] ||
+  die "unpacking left no qemu-i386 or no wine"
 
 # The i386 loader finds libraries through the root's cache only, never the host's /usr/lib32.
 rm -rf "$root/etc/ld.so.conf.d"

@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Prints the machine's own apt sources of binary packages, one "URI SUITE SIGNED-BY COMPONENTS..."
-# line per URI and suite (SIGNED-BY is "-" when the entry names no key file), from the one-line
-# format (sources.list, *.list) and the deb822 format (*.sources). Files apt ignores are ignored.
+# The machine's own apt sources of binary packages, from the one-line format (sources.list,
+# *.list) and the deb822 format (*.sources); files apt ignores are ignored.
+#
+#   debian-sources.sh            one "URI SUITE SIGNED-BY COMPONENTS..." line per URI and suite
+#                                (SIGNED-BY is "-" when the entry names no key file)
+#   debian-sources.sh RELEASE    a sources.list for amd64 and i386 packages of main: the
+#                                machine's suites of RELEASE (RELEASE, RELEASE-updates...) and
+#                                RELEASE-backports from each archive that serves RELEASE
+#
+# APT_SOURCES_DIR reads another folder than /etc/apt.
 set -euo pipefail
 dir=${APT_SOURCES_DIR:-/etc/apt}
+
+if [[ $# -gt 0 ]]; then
+  bash "$0" | awk -v release="$1" '
+    $2 != release && index($2, release "-") != 1 { next }
+    {
+      options = "arch=amd64,i386" ($3 == "-" ? "" : " signed-by=" $3)
+      print "deb [" options "] " $1 " " $2 " main"
+      if ($2 == release) print "deb [" options "] " $1 " " release "-backports main"
+    }' | sort -u
+  exit 0
+fi
 
 for file in "$dir"/sources.list "$dir"/sources.list.d/*.list; do
   [[ -f $file ]] || continue
@@ -28,7 +46,8 @@ for file in "$dir"/sources.list.d/*.sources; do
     function flush(   n, m, a, b, u, s) {
       if (types ~ /(^| )deb( |$)/ && enabled != "no") {
         n = split(uris, u, " "); m = split(suites, s, " ")
-        for (a = 1; a <= n; a++) for (b = 1; b <= m; b++) print u[a], s[b], (key == "" ? "-" : key), components
+        for (a = 1; a <= n; a++)
+          for (b = 1; b <= m; b++) print u[a], s[b], (key == "" ? "-" : key), components
       }
       types = uris = suites = components = key = enabled = ""
     }
