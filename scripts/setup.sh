@@ -13,8 +13,9 @@ packages=(
   binutils-mingw-w64-i686
   # running it: Wine, its fonts, a virtual display, screenshots, checks of the built files
   wine wine64 fonts-wine xvfb x11-utils xauth imagemagick icoutils file util-linux
-  # preparing the emulated 32-bit Wine: unpacking packages, its library cache, its preload
-  dpkg libc-bin clang
+  # preparing the emulated 32-bit Wine: unpacking packages, its library cache (clang, above,
+  # builds its preloaded library)
+  dpkg libc-bin
 )
 
 missing=()
