@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what building and testing QUORVEL needs on Debian 12, when something is missing.
+# Installs what building and testing QUORVEL needs on Debian 12, when something is missing, then
+# prepares the emulated 32-bit Wine in build/win32-runtime (scripts/setup-win32-runtime.sh: a
+# folder of the build only, no change to the machine).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   # native build, tests, fuzzing and benchmark
@@ -10,6 +13,9 @@ packages=(
   binutils-mingw-w64-i686
   # running it: Wine, its fonts, a virtual display, screenshots, checks of the built files
   wine wine64 fonts-wine xvfb x11-utils xauth imagemagick icoutils file util-linux
+  # preparing the emulated 32-bit Wine: unpacking packages, its library cache (clang, above,
+  # builds its preloaded library)
+  dpkg libc-bin
 )
 
 missing=()
@@ -17,11 +23,13 @@ for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "setup: installing ${missing[*]}" >&2
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
 
-echo "setup: installing ${missing[*]}" >&2
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >/dev/null
+bash scripts/setup-win32-runtime.sh build/win32-runtime

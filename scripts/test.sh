@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native (plain, under ASan/UBSan, under TSan), a bounded
-# fuzzing run, the 64-bit Windows program under Wine, and the checks of the 32-bit program.
+# fuzzing run, and the Windows program's tests under Wine for both widths: the 32-bit program
+# that ships (under emulation, see scripts/setup-win32-runtime.sh) and the 64-bit build.
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=N             length of the fuzzing run (default 30)
 set -euo pipefail
@@ -26,7 +27,7 @@ build/fuzz/tests/fuzz/conversion_fuzzer -max_total_time="${FUZZ_SECONDS:-30}" -p
   build/fuzz/corpus 2>build/fuzz/fuzz.log || { tail -40 build/fuzz/fuzz.log; exit 1; }
 grep -E 'stat::number_of_executed_units' build/fuzz/fuzz.log
 
-step "Windows program, 32-bit (ships): build and checks"
+step "Windows program, 32-bit (ships): build and tests under emulated Wine"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine with a display: the emulator of the x86_64 build.
+# Runs a Windows program under Wine with a display: the emulator of both Windows builds.
 #
 #   wine-run.sh PROGRAM.exe [ARG...]   run it and exit with its exit code
 #   wine-run.sh --start BUILD_DIR      open the build's Wine session (ctest fixture set-up)
@@ -12,13 +12,19 @@
 # a lease, a file in wine/users; the last one to leave ends Wine and the Xvfb it started.
 #
 # The display is $DISPLAY when it answers, otherwise an Xvfb on a number that Xvfb picks itself
-# (-displayfd), so parallel runs never race for one. QUORVEL_WINE_TIMEOUT (seconds, default 120;
-# 0 for none, to use the program by hand) bounds a run; a failure of this script exits with 125.
+# (-displayfd), so parallel runs never race for one. QUORVEL_WINE_TIMEOUT (seconds, default 120,
+# 360 emulated; 0 for none, to use the program by hand) bounds a run; a failure of this script
+# exits with 125.
 # With QUORVEL_SHOT_DIR set, a program may ask for a screenshot of the display by creating
 # NAME.request there; NAME.png follows, then NAME.done.
+#
+# The host's 64-bit Wine runs the programs, unless the build folder's CMakeCache.txt names
+# QUORVEL_WINE_RUNTIME: the folder of a Wine that also runs 32-bit programs, emulated
+# (scripts/setup-win32-runtime.sh).
 set -uo pipefail
 
-readonly WINE=${QUORVEL_WINE:-/usr/lib/wine/wine64}
+WINE=${QUORVEL_WINE:-/usr/lib/wine/wine64}
+DEFAULT_TIMEOUT=120
 readonly WINESERVER=${QUORVEL_WINESERVER:-/usr/lib/wine/wineserver}
 readonly WINE_FONTS=/usr/share/wine/fonts
 # Raised whenever create_prefix changes, so that older prefixes are made anew.
@@ -197,6 +203,16 @@ serve_screenshots() {
 
 setup_env() {
   STATE=$1/wine
+  local runtime
+  runtime=$(sed -n 's/^QUORVEL_WINE_RUNTIME:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
+  if [[ -n $runtime ]]; then
+    [[ -f $runtime/ready ]] ||
+      die "no 32-bit Wine in $runtime: run scripts/setup.sh (or scripts/setup-win32-runtime.sh)"
+    WINE=$runtime/wine/lib/wine/wine64
+    DEFAULT_TIMEOUT=360
+    # wineboot puts the 32-bit DLLs into the prefix from here.
+    export WINEDLLPATH=$runtime/root/usr/lib/i386-linux-gnu/wine
+  fi
   export WINEPREFIX=$STATE/prefix
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko installer offers, no menu entries written into the host's desktop.
@@ -242,7 +258,8 @@ if [[ -n ${QUORVEL_SHOT_DIR:-} ]]; then
   server=$!
 fi
 
-timeout --kill-after=10 "${QUORVEL_WINE_TIMEOUT:-120}" "$WINE" "$program" "$@"
+limit=${QUORVEL_WINE_TIMEOUT:-$DEFAULT_TIMEOUT}
+timeout --kill-after=10 "$limit" "$WINE" "$program" "$@"
 rc=$?
-[[ $rc == 124 ]] && echo "wine-run: $program timed out after ${QUORVEL_WINE_TIMEOUT:-120} s" >&2
+[[ $rc == 124 ]] && echo "wine-run: $program timed out after $limit s" >&2
 exit $rc
