@@ -12,7 +12,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 for preset in linux win64; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs" --target "$([[ $preset == linux ]] && echo quorvel || echo QUORVEL)"
+  cmake --build --preset "$preset" -j "$jobs" --target "$([[ $preset == linux ]] && echo quorvel || echo quorvel_gui)"
 done
 
 sample=build/sample

@@ -28,11 +28,13 @@ LONG CALLBACK RecordAndLeave(EXCEPTION_POINTERS* pointers) {
 }
 
 constexpr std::uintptr_t kUnmapped = 0x30;
+// Read at run time, so the compiler neither sees nor warns about the bad pointer.
+volatile std::uintptr_t g_unmapped = kUnmapped;
 volatile int g_zero = 0;
 
-DWORD WINAPI ReadUnmapped(void*) { return *reinterpret_cast<volatile int*>(kUnmapped); }
+DWORD WINAPI ReadUnmapped(void*) { return *reinterpret_cast<volatile int*>(g_unmapped); }
 DWORD WINAPI WriteUnmapped(void*) {
-  *reinterpret_cast<volatile int*>(kUnmapped) = 1;
+  *reinterpret_cast<volatile int*>(g_unmapped) = 1;
   return 0;
 }
 DWORD WINAPI DivideByZero(void*) { return 7 / g_zero; }
