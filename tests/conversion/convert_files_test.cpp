@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "conversion/array_format.h"
@@ -244,15 +246,7 @@ TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
 
 #ifndef _WIN32
 
-// Runs `job` in a child process (so that limits set there stay there); true if it exited 0.
-template <typename Job>
-bool InChild(Job job) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(job() ? 0 : 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using test_support::InChild;
 
 TEST_F(ConvertFilesTest, WriteFailureKeepsThePreviousOutput) {
   WriteFile("big", std::string(1 << 20, 'x'));
@@ -359,6 +353,139 @@ TEST_F(ConvertFilesTest, OutputWrittenThroughIsNeverReadAsInput) {
   ASSERT_EQ(result.problems.size(), 1u);
   EXPECT_EQ(result.problems[0].reason, "input file is output file");
   EXPECT_EQ(ReadFile("out.cpp"), "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n");
+}
+
+// The temporary is guarded as well: an input naming its descriptor (as /dev/stdin does when
+// descriptor 0 was closed) is skipped, not read as it grows.
+TEST_F(ConvertFilesTest, TheFileBeingWrittenIsNeverReadAsInput) {
+  WriteFile("a", "1");
+  EXPECT_TRUE(InChild([] {
+    alarm(20);  // the fault reads without end
+    // The output opens its folder, then the file: the second free descriptor.
+    const int first = open("/dev/null", O_RDONLY);
+    const int second = open("/dev/null", O_RDONLY);
+    close(first);
+    close(second);
+    const std::string self = "/dev/fd/" + std::to_string(second);
+    const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {self, "a"});
+    return result.problems.size() == 1 &&
+           result.problems[0].reason == "input file is output file" &&
+           ReadFile("hex.cpp") == "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  }));
+}
+
+// Every name the system accepts: a 255-byte component, and a path one byte short of PATH_MAX.
+TEST_F(ConvertFilesTest, LongestNamesCanBeWritten) {
+  WriteFile("a", "1");
+  const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  const size_t longest = PATH_MAX - 1;
+  std::string folder = "deep";
+  fs::create_directory(folder);
+  while (longest - folder.size() - 1 > 255) {
+    folder += "/" + std::string(std::min<size_t>(255, longest - folder.size() - 3), 'd');
+    ASSERT_TRUE(fs::create_directory(folder));
+  }
+  fs::create_directory("short");
+  for (const std::string& output : {"short/" + std::string(255, 'n'),
+                                    folder + "/" + std::string(longest - folder.size() - 1, 'x')}) {
+    WriteFile(output, "previous");
+    const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
+    EXPECT_TRUE(result.Complete()) << output.size() << " " << result.outputError;
+    EXPECT_EQ(ReadFile(output), expected);
+    EXPECT_EQ(test_support::Entries(fs::path(output).parent_path()),
+              std::vector<std::string>{fs::path(output).filename().string()})
+        << output.size();
+  }
+}
+
+// A link whose target does not exist yet: the target is created, the link stays.
+TEST_F(ConvertFilesTest, DanglingLinksGetTheirTarget) {
+  WriteFile("a", "1");
+  fs::create_directories("sub/deeper");
+  const std::pair<std::string, std::string> links[] = {
+      {"link.cpp", "sub/new.cpp"},         // relative to the link's folder
+      {"sub/link.cpp", "deeper/new.cpp"},  // ditto, in a subfolder
+      {"chain.cpp", "link.cpp"},           // a link to a link
+  };
+  for (const auto& [link, target] : links) ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  for (const std::string output : {"sub/link.cpp", "chain.cpp"}) {
+    EXPECT_TRUE(ConvertFiles(Settings(output, 16, false), {"a"}).Complete()) << output;
+  }
+  EXPECT_TRUE(fs::is_symlink("link.cpp") && fs::is_symlink("sub/link.cpp") &&
+              fs::is_symlink("chain.cpp"));
+  EXPECT_EQ(ReadFile("sub/deeper/new.cpp"), expected);
+  EXPECT_EQ(ReadFile("sub/new.cpp"), expected);
+}
+
+// A process limit leaves no thread to start: the job is done on one, into a file and through a
+// descriptor.
+TEST_F(ConvertFilesTest, NoThreadToBeHadMeansOneThread) {
+  std::string bytes(3 << 20, '\0');
+  std::minstd_rand random(5);
+  for (char& c : bytes) c = static_cast<char>(random());
+  WriteFile("big", bytes);
+  ASSERT_TRUE(ConvertFiles(Settings("expected.cpp", 16, true), {"big"}).Complete());
+  fs::permissions(".", fs::perms::all);
+  EXPECT_TRUE(InChild([] {
+    const rlimit one{1, 1};
+    setrlimit(RLIMIT_NPROC, &one);
+    if (!test_support::DropPrivileges()) return false;
+    try {
+      std::thread([] {}).join();
+      return false;  // the limit did not hold: nothing would be shown
+    } catch (const std::system_error&) {
+    }
+    const int through = open("through.cpp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string throughPath = "/dev/fd/" + std::to_string(through);
+    return ConvertFiles(Settings("hex.cpp", 16, true), {"big"}).Complete() &&
+           ConvertFiles(Settings(throughPath, 16, true), {"big"}).Complete() &&
+           ReadFile("hex.cpp") == ReadFile("expected.cpp") &&
+           ReadFile("through.cpp") == ReadFile("expected.cpp");
+  }));
+}
+
+// A folder that takes no new entry, and a file that may be written: it is written in place.
+// Only then: a file that may not be written stays as it was.
+TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
+  WriteFile("a", "1");
+  const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  struct Case {
+    const char* folder;
+    fs::perms folderMode;
+    fs::perms fileMode;
+    bool written;
+  };
+  const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  const Case cases[] = {
+      {"readonly", rx, rw, true},
+      {"sticky", fs::perms::all | fs::perms::sticky_bit, rw, true},
+      {"readonly-file", rx,
+       rw & ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write), false},
+  };
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    // Without root, a sticky folder of our own lets us replace our file: nothing to show.
+    if (!root && c.folder == std::string("sticky")) continue;
+    fs::create_directory(c.folder);
+    const std::string output = std::string(c.folder) + "/hex.cpp";
+    WriteFile(output, "previous");
+    fs::permissions(output, c.fileMode);
+    fs::permissions(c.folder, c.folderMode);
+    EXPECT_TRUE(InChild([&] {
+      if (!test_support::DropPrivileges()) return false;
+      const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
+      return c.written ? result.Complete()
+                       : result.status == Status::OutputFailed &&
+                             result.outputError == "Permission denied";
+    })) << c.folder;
+    fs::permissions(c.folder, fs::perms::all);
+    EXPECT_EQ(ReadFile(output), c.written ? expected : "previous") << c.folder;
+    EXPECT_EQ(test_support::Entries(c.folder), std::vector<std::string>{"hex.cpp"}) << c.folder;
+  }
 }
 
 #endif  // !_WIN32
