@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -10,8 +11,13 @@
 
 #include "conversion/array_format.h"
 #include "conversion/conversion.h"
+#include "conversion/file_io.h"
 #include "conversion/output_sink.h"
 #include "test_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -30,6 +36,19 @@ using test_support::ReadFile;
 using test_support::WriteFile;
 namespace fs = std::filesystem;
 using Status = ConversionResult::Status;
+
+// The system's own words for a missing file or folder: Windows has its own, not the C runtime's.
+#ifdef _WIN32
+std::string SystemReason(DWORD code) {
+  SetLastError(code);
+  return file_io::LastError();
+}
+const std::string kNoSuchFile = SystemReason(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = SystemReason(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+const std::string kNoSuchFolder = kNoSuchFile;
+#endif
 
 std::string Golden(const std::string& name) {
   return ReadFile(std::string(QUORVEL_GOLDEN_DIR) + "/" + name);
@@ -92,7 +111,7 @@ TEST_F(ConvertFilesTest, SkipsWhatCannotBeReadAndReportsIt) {
   EXPECT_EQ(result.problems[0].index, 1u);
   EXPECT_EQ(result.problems[0].path, "missing.bin");
   EXPECT_EQ(result.problems[0].kind, EntryProblem::Kind::Skipped);
-  EXPECT_EQ(result.problems[0].reason, "No such file or directory");
+  EXPECT_EQ(result.problems[0].reason, kNoSuchFile);
   EXPECT_EQ(result.problems[1].index, 3u);
   EXPECT_EQ(result.problems[1].kind, EntryProblem::Kind::Skipped);
   EXPECT_FALSE(result.problems[1].reason.empty());
@@ -183,7 +202,7 @@ TEST_F(ConvertFilesTest, UnwritableOutputFailsAndLeavesNoTrace) {
   WriteFile("a", "1");
   const ConversionResult result = ConvertFiles(Settings("missing/hex.cpp", 16, true), {"a"});
   EXPECT_EQ(result.status, Status::OutputFailed);
-  EXPECT_EQ(result.outputError, "No such file or directory");
+  EXPECT_EQ(result.outputError, kNoSuchFolder);
   EXPECT_FALSE(result.Complete());
   EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"a"});
 }
@@ -244,7 +263,40 @@ TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
   }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// Device names, in any case, with any extension, in any folder: written through, never taken
+// for a file to be replaced.
+TEST_F(ConvertFilesTest, DeviceNamesAreWrittenThrough) {
+  WriteFile("a", "1");
+  fs::create_directory("sub");
+  for (const std::string output : {"NUL", "nul", "nul.txt", "NUL.tar.gz", "sub\\Nul.c"}) {
+    const ConversionResult result = ConvertFiles(Settings(output, 16, true), {"a"});
+    EXPECT_TRUE(result.Complete()) << output << ": " << result.outputError;
+  }
+  EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"a", "sub"}));
+  EXPECT_TRUE(fs::is_empty("sub"));
+}
+
+// A full disk, reached through Wine's drive Z: on a small tmpfs that the test run mounts
+// (QUORVEL_SMALL_DISK): the reason is the system's, and the previous file stays.
+TEST_F(ConvertFilesTest, FullDiskIsReportedInTheSystemsWords) {
+  const char* disk = std::getenv("QUORVEL_SMALL_DISK");
+  if (disk == nullptr || !fs::is_directory(disk)) {
+    GTEST_SKIP() << "no small disk mounted for this run (mounting one needs root)";
+  }
+  const std::string output = std::string(disk) + "\\hex.cpp";
+  WriteFile("big", std::string(1 << 20, 'x'));
+  WriteFile(output, "previous");
+  const ConversionResult result = ConvertFiles(Settings(output, 16, true), {"big"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_EQ(result.outputError, SystemReason(ERROR_DISK_FULL));
+  EXPECT_EQ(ReadFile(output), "previous");
+  EXPECT_EQ(test_support::Entries(disk), std::vector<std::string>{"hex.cpp"});
+  fs::remove(output);
+}
+
+#else
 
 using test_support::InChild;
 
@@ -488,6 +540,6 @@ TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
   }
 }
 
-#endif  // !_WIN32
+#endif  // _WIN32
 
 }  // namespace
