@@ -306,17 +306,19 @@ TEST_F(CliTest, PathsNamingADescriptorAreWrittenThrough) {
 }
 
 // With standard input closed, the output would take descriptor 0 and /dev/stdin would read the
-// output as it grows, without end.
+// output as it grows, without end (a file size limit stops that fault here).
 TEST_F(CliTest, ClosedStandardStreamsAreNotTakenByTheOutput) {
-  const std::string expected = CoreOutput(m_dir, {}, {"/dev/null", "a.bin"});
-  const std::string header = "const char stdin[] = { \t\t//\t/dev/stdin\r\n}; \r\n\r\n";
+  WriteFile(m_dir.Path("big"), std::string(200 << 10, 'b'));
+  const std::string expected =
+      CoreOutput(m_dir, {}, {"big"}) + "const char stdin[] = { \t\t//\t/dev/stdin\r\n}; \r\n\r\n";
   for (const int closed : {0, 1, 2}) {
-    const int status =
-        Wait(Start(m_dir, {"-o", "out.c", "/dev/stdin", "a.bin"}, [closed] { close(closed); }));
+    const int status = Wait(Start(m_dir, {"-o", "out.c", "big", "/dev/stdin"}, [closed] {
+      const rlimit limit{64 << 20, 64 << 20};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      close(closed);
+    }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << closed << " " << status;
-    EXPECT_EQ(ReadFile(m_dir.Path("out.c")),
-              header + expected.substr(expected.find("const char a_bin")))
-        << closed;
+    EXPECT_TRUE(ReadFile(m_dir.Path("out.c")) == expected) << closed;
   }
 }
 

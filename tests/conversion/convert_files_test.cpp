@@ -278,6 +278,35 @@ TEST_F(ConvertFilesTest, DeviceNamesAreWrittenThrough) {
   EXPECT_TRUE(fs::is_empty("sub"));
 }
 
+// A run ended from outside (killed here; a console close ends it so after a moment) leaves no
+// temporary: the system removes it with the process. The run is blocked reading a pipe.
+TEST_F(ConvertFilesTest, KilledRunLeavesNothing) {
+  WriteFile("out.c", "previous");
+  const std::string pipeName = "\\\\.\\pipe\\quorvel-test-" + std::to_string(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_OUTBOUND,
+                                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  std::string command = "\"" QUORVEL_CLI_EXE "\" -o out.c " + pipeName;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  ConnectNamedPipe(pipe, nullptr);
+  // The pipe holds far less than this: once written, the run is converting.
+  const std::string chunk(1 << 20, 'z');
+  DWORD written = 0;
+  EXPECT_TRUE(::WriteFile(pipe, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr));
+  EXPECT_EQ(test_support::Entries(".").size(), 2u) << "no temporary beside the output";
+  TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(pipe);
+  EXPECT_EQ(ReadFile("out.c"), "previous");
+  EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"out.c"});
+}
+
 // A full disk, reached through Wine's drive Z: on a small tmpfs that the test run mounts
 // (QUORVEL_SMALL_DISK): the reason is the system's, and the previous file stays.
 TEST_F(ConvertFilesTest, FullDiskIsReportedInTheSystemsWords) {
@@ -412,7 +441,10 @@ TEST_F(ConvertFilesTest, OutputWrittenThroughIsNeverReadAsInput) {
 TEST_F(ConvertFilesTest, TheFileBeingWrittenIsNeverReadAsInput) {
   WriteFile("a", "1");
   EXPECT_TRUE(InChild([] {
-    alarm(20);  // the fault reads without end
+    // The fault reads without end: these stop it.
+    alarm(20);
+    const rlimit limit{64 << 20, 64 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
     // The output opens its folder, then the file: the second free descriptor.
     const int first = open("/dev/null", O_RDONLY);
     const int second = open("/dev/null", O_RDONLY);
