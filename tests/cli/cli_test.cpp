@@ -322,9 +322,8 @@ TEST_F(CliTest, ClosedStandardStreamsAreNotTakenByTheOutput) {
   }
 }
 
-// A process limit leaves no thread to start: the run goes on alone. Running out of memory ends
-// it with a message, and no exception leaves main unreported.
-TEST_F(CliTest, NoThreadOrNoMemoryIsHandled) {
+// A process limit leaves no thread to start: the run goes on alone.
+TEST_F(CliTest, NoThreadToBeHadMeansOneThread) {
   std::string bytes(3 << 20, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
   WriteFile(m_dir.Path("big"), bytes);
@@ -337,12 +336,20 @@ TEST_F(CliTest, NoThreadOrNoMemoryIsHandled) {
       const rlimit one{1, 1};
       setrlimit(RLIMIT_NPROC, &one);
       if (!test_support::DropPrivileges()) _exit(126);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check needs a thread at exit
     });
     EXPECT_EQ(alone.exitCode, 0) << alone.err;
     EXPECT_TRUE(ReadFile(m_dir.Path(output == "-" ? "w/stdout" : output)) == expected) << output;
   }
   std::filesystem::remove_all(m_dir.Path("w"));
+}
 
+// Running out of memory ends the run with a message: no exception leaves main unreported.
+TEST_F(CliTest, NoMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#endif
+  WriteFile(m_dir.Path("big"), std::string(3 << 20, 'x'));
   // The smallest address space in which quorvel starts, then a little more: too little for its
   // buffers.
   rlim_t least = 1 << 20;
