@@ -1,3 +1,6 @@
+// Compiled on every system (source globs take it too); only POSIX systems have anything here.
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,3 +93,5 @@ FileId Identity(Handle fd) {
 }
 
 }  // namespace file_io
+
+#endif  // !_WIN32

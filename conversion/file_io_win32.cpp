@@ -1,3 +1,6 @@
+// Compiled on every system (source globs take it too); only Windows has anything here.
+#ifdef _WIN32
+
 #include <windows.h>
 
 #include "conversion/file_io.h"
@@ -100,3 +103,5 @@ FileId Identity(Handle file) {
 }
 
 }  // namespace file_io
+
+#endif  // _WIN32

@@ -1,3 +1,6 @@
+// Compiled on every system (source globs take it too); only POSIX systems have anything here.
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -228,3 +231,5 @@ void OutputFile::Discard() {
   if (m_folder >= 0) close(m_folder);
   m_folder = -1;
 }
+
+#endif  // !_WIN32

@@ -1,3 +1,6 @@
+// Compiled on every system (source globs take it too); only Windows has anything here.
+#ifdef _WIN32
+
 #include <windows.h>
 
 #include <cctype>
@@ -109,3 +112,5 @@ void OutputFile::Discard() {
   if (!m_temporary.empty() && !m_deletePending) DeleteFileA(m_temporary.c_str());
   m_temporary.clear();
 }
+
+#endif  // _WIN32
