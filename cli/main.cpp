@@ -1,10 +1,12 @@
 // quorvel: the conversion core on the command line, for builds and for systems without the
 // Windows program.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/process_guard.h"
 #include "conversion/conversion.h"
 #include "conversion/output_sink.h"
 
@@ -18,9 +20,7 @@ void Report(const std::string& name, const std::string& reason) {
   std::fprintf(stderr, "quorvel: %s: %s\n", name.c_str(), reason.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case CommandLine::Action::Help:
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   const bool toStandardOutput = line.settings.outputPath == "-";
   ConversionResult result;
   if (toStandardOutput) {
-    DescriptorSink sink(1);
+    DescriptorSink sink(file_io::StandardOutput());
     result = ConvertFilesTo(sink, line.settings, line.inputs);
   } else {
     result = ConvertFiles(line.settings, line.inputs);
@@ -55,4 +55,19 @@ int main(int argc, char** argv) {
     Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
   }
   return result.Complete() ? kExitConverted : kExitIncomplete;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareProcess();
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // Whatever was being written has been removed on the way out.
+    std::fprintf(stderr, "quorvel: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quorvel: unexpected error\n");
+  }
+  return kExitIncomplete;
 }

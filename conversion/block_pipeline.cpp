@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
 #include "conversion/output_sink.h"
 
@@ -61,6 +62,7 @@ void BlockPipeline::Submit() {
   const size_t whole = m_used / kWriteGranule * kWriteGranule;
   if (whole == 0) return;
   char* const filled = m_blocks[m_filling].data;
+  if (m_overlap && !m_writer.joinable()) StartWriter();
   if (!m_overlap) {
     if (!m_sink.Write(filled, whole)) m_failed = true;
     m_used -= whole;
@@ -74,12 +76,20 @@ void BlockPipeline::Submit() {
     m_pendingSize = whole;
   }
   m_changed.notify_all();
-  if (!m_writer.joinable()) m_writer = std::thread(&BlockPipeline::WriterLoop, this);
   // The writer reads only the whole part; the tail moves to the block written before, which
   // the wait above has seen finished.
   m_filling ^= 1;
   m_used -= whole;
   std::memcpy(m_blocks[m_filling].data, filled + whole, m_used);
+}
+
+void BlockPipeline::StartWriter() {
+  try {
+    m_writer = std::thread(&BlockPipeline::WriterLoop, this);
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit, say): every block is written here, in turn.
+    m_overlap = false;
+  }
 }
 
 void BlockPipeline::Finish() {

@@ -42,10 +42,11 @@ class BlockPipeline {
   };
 
   void Submit();
+  void StartWriter();
   void WriterLoop();
 
   OutputSink& m_sink;
-  const bool m_overlap;
+  bool m_overlap;
   Block m_blocks[2];
   int m_filling = 0;
   size_t m_used = 0;

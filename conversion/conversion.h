@@ -48,9 +48,13 @@ std::string MakeIdentifier(std::string_view path);
 
 // Writes every readable input, in order, to settings.outputPath. A regular (or new) output file
 // is written beside its final name and put in place only when complete; anything else
-// (a device, a pipe) is written through.
+// (a device, a pipe, a path naming an open descriptor such as /dev/stdout) is written through.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs);
+
+// Removes the temporary of a file output being written, if it has a name. Async-signal-safe:
+// for a handler of a signal that ends the program, which then ends it as the signal would.
+void RemoveUnfinishedOutput();
 
 // The same job into a sink the caller owns, e.g. standard output. Does nothing for an empty list.
 ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& settings,

@@ -5,6 +5,7 @@
 #include "conversion/conversion.h"
 #include "conversion/file_io.h"
 #include "conversion/input_sequence.h"
+#include "conversion/output_file.h"
 #include "conversion/output_sink.h"
 #include "conversion/parallel_file_writer.h"
 
@@ -26,24 +27,6 @@ void ConvertInOrder(InputSequence& inputs, OutputSink& sink, size_t bytesPerLine
   }
   output.Finish();
 }
-
-// A descriptor the sink owns; Close() reports the failures that only show at the end.
-class OwnedFileSink : public DescriptorSink {
- public:
-  explicit OwnedFileSink(int fd) : DescriptorSink(fd), m_fd(fd) {}
-  ~OwnedFileSink() override {
-    if (m_fd >= 0) file_io::Close(m_fd);
-  }
-  // False when anything written was lost, now or earlier.
-  bool Close() {
-    const bool closed = file_io::Close(m_fd);
-    m_fd = -1;
-    return closed ? !Failed() : Fail(file_io::LastError());
-  }
-
- private:
-  int m_fd;
-};
 
 ConversionResult OutputFailure(std::string reason) {
   ConversionResult result;
@@ -73,48 +56,27 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
   return result;
 }
 
+// One path for every output: the file decides how it is opened and put in place; the job is
+// written in order where the output has a position of its own, else at computed offsets.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs) {
   if (inputs.empty()) return {};
-  const std::string& requested = settings.outputPath;
-  const file_io::PathKind kind = file_io::Classify(requested);
+  OutputFile file;
+  if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
 
-  // Devices and pipes cannot be replaced, only written to.
-  if (kind == file_io::PathKind::Other) {
-    const int fd = file_io::OpenForWriting(requested);
-    if (fd < 0) return OutputFailure(file_io::LastError());
-    OwnedFileSink sink(fd);
-    ConversionResult result = ConvertFilesTo(sink, settings, inputs);
-    return sink.Close() ? result : OutputFailure(sink.Error());
-  }
-
-  // A file is written beside its final name and put in place only when complete, so a failed
-  // run leaves the previous output as it was.
-  const std::string target = file_io::ResolveLinks(requested);
-  if (kind == file_io::PathKind::RegularFile && !file_io::IsWritable(target)) {
-    return OutputFailure(file_io::LastError());
-  }
-  std::string temporary;
-  const int fd = file_io::CreateSibling(target, temporary);
-  if (fd < 0) return OutputFailure(file_io::LastError());
-  if (kind == file_io::PathKind::RegularFile) file_io::CopyPermissions(target, fd);
-
-  OwnedFileSink sink(fd);
   ConversionResult result;
   std::string failure;
-  if (file_io::kCanWriteAt) {
-    const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
-    InputSequence sequence(inputs, bytesPerLine, settings.addComments, 0, result.problems);
-    failure = ParallelFileWriter(fd, sequence, bytesPerLine, settings.addComments).Run();
-    result.status = ConversionResult::Status::Written;
-  } else {
+  if (file.InOrder()) {
+    DescriptorSink sink(file.Handle());
     result = ConvertFilesTo(sink, settings, inputs);
+  } else {
+    const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
+    InputSequence sequence(inputs, bytesPerLine, settings.addComments,
+                           file_io::Identity(file.Handle()), result.problems);
+    failure = ParallelFileWriter(file.Handle(), sequence, bytesPerLine, settings.addComments).Run();
+    result.status = ConversionResult::Status::Written;
   }
-  if (failure.empty() && !sink.Close()) failure = sink.Error();
-  if (failure.empty() && !file_io::Replace(temporary, target)) failure = file_io::LastError();
-  if (!failure.empty()) {
-    file_io::Remove(temporary);
-    return OutputFailure(std::move(failure));
-  }
-  return result;
+  if (result.status == ConversionResult::Status::OutputFailed) return result;
+  if (failure.empty() && !file.Commit()) failure = file.Error();
+  return failure.empty() ? result : OutputFailure(std::move(failure));
 }

@@ -1,62 +1,56 @@
-// The few file operations the conversion needs, over POSIX descriptors or the Windows C runtime.
+// The few file operations the conversion needs: POSIX descriptors, or Win32 handles on Windows
+// (so that both systems write at offsets and report the system's own reasons).
 // Paths are byte strings in the system's code page, taken as they are: no length limit.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace file_io {
 
-// The system's reason for the last failed call (errno, or the Windows error for Replace).
+// A POSIX descriptor, or a Windows HANDLE held as an integer; kNoFile when none.
+#ifdef _WIN32
+using Handle = intptr_t;
+#else
+using Handle = int;
+#endif
+constexpr Handle kNoFile = -1;
+
+// Which file an open handle is: (device, inode), or (volume, file index) on Windows.
+struct FileId {
+  unsigned long long device = 0;
+  unsigned long long node = 0;
+  bool Known() const { return device != 0 || node != 0; }
+  bool operator==(const FileId& other) const {
+    return device == other.device && node == other.node;
+  }
+};
+
+// The system's reason for the last failed call.
 std::string LastError();
 
-// Opens an input for binary reading; a folder fails with "Is a directory". -1 on failure.
-int OpenForReading(const std::string& path);
+Handle StandardOutput();
 
-// Opens (creating or truncating) an output that is written through, such as a device.
-int OpenForWriting(const std::string& path);
+// Opens an input for binary reading; a folder fails. kNoFile on failure.
+Handle OpenForReading(const std::string& path);
 
 // Reads until `size` bytes arrived or the input ended, so that the result does not depend on
 // how a pipe or device splits its reads. Returns the count; `failed` tells an error from the end.
-size_t ReadFull(int fd, unsigned char* buffer, size_t size, bool& failed);
+size_t ReadFull(Handle file, unsigned char* buffer, size_t size, bool& failed);
 
-// Writes all of it, across partial writes and interruptions.
-bool WriteFull(int fd, const char* data, size_t size);
+// Writes all of it at the file's position, across partial writes and interruptions.
+bool WriteFull(Handle file, const char* data, size_t size);
 
-bool Close(int fd);
+// Writes all of it at `offset`, leaving the file position alone.
+bool WriteAt(Handle file, const char* data, size_t size, unsigned long long offset);
+
+bool Close(Handle file);
 
 // True for a character device (/dev/null, a terminal, NUL or CON on Windows).
-bool IsDevice(int fd);
+bool IsDevice(Handle file);
 
-// Writes all of it at `offset`, leaving the file position alone. Where the system has no
-// such call (kCanWriteAt false), callers write in order instead.
-bool WriteAt(int fd, const char* data, size_t size, unsigned long long offset);
-#ifdef _WIN32
-constexpr bool kCanWriteAt = false;
-#else
-constexpr bool kCanWriteAt = true;
-#endif
-
-// A regular file's identity (device and inode folded), or 0 when there is none to compare.
-unsigned long long FileIdentity(int fd);
-
-enum class PathKind { Missing, RegularFile, Other };
-PathKind Classify(const std::string& path);
-
-// The file a path finally names, following symbolic links; the path itself when unresolved.
-std::string ResolveLinks(const std::string& path);
-
-bool IsWritable(const std::string& path);
-
-// Creates a new, empty file beside `path` with a name no one else uses; -1 on failure.
-int CreateSibling(const std::string& path, std::string& siblingPath);
-
-// Gives `path`'s permission bits, where the system has them, to the open file `fd`.
-void CopyPermissions(const std::string& path, int fd);
-
-// Puts `from` in place of `to` in one step, replacing an existing file.
-bool Replace(const std::string& from, const std::string& to);
-
-void Remove(const std::string& path);
+// A regular file's identity; unknown (not Known()) for anything else.
+FileId Identity(Handle file);
 
 }  // namespace file_io

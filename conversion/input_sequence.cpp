@@ -23,29 +23,29 @@ char* FormatPiece(const Piece& piece, const unsigned char* input, size_t bytesPe
 }
 
 InputSequence::InputSequence(const std::vector<std::string>& inputs, size_t bytesPerLine,
-                             bool addComments, unsigned long long outputIdentity,
+                             bool addComments, file_io::FileId output,
                              std::vector<EntryProblem>& problems)
     : m_inputs(inputs),
       m_addComments(addComments),
       m_readSize(kReadTarget / bytesPerLine * bytesPerLine),
-      m_outputIdentity(outputIdentity),
+      m_output(output),
       m_problems(problems) {}
 
 InputSequence::~InputSequence() {
-  if (m_fd >= 0) file_io::Close(m_fd);
+  if (m_file != file_io::kNoFile) file_io::Close(m_file);
 }
 
 bool InputSequence::OpenNext(Piece& piece) {
   for (; m_index < m_inputs.size(); ++m_index) {
     const std::string& path = m_inputs[m_index];
-    m_fd = file_io::OpenForReading(path);
-    if (m_fd < 0) {
+    m_file = file_io::OpenForReading(path);
+    if (m_file == file_io::kNoFile) {
       m_problems.push_back({m_index, path, EntryProblem::Kind::Skipped, file_io::LastError()});
       continue;
     }
-    if (m_outputIdentity != 0 && file_io::FileIdentity(m_fd) == m_outputIdentity) {
-      file_io::Close(m_fd);
-      m_fd = -1;
+    if (m_output.Known() && file_io::Identity(m_file) == m_output) {
+      file_io::Close(m_file);
+      m_file = file_io::kNoFile;
       m_problems.push_back(
           {m_index, path, EntryProblem::Kind::Skipped, "input file is output file"});
       continue;
@@ -58,9 +58,9 @@ bool InputSequence::OpenNext(Piece& piece) {
 
 bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
   piece.header.clear();
-  if (m_fd < 0 && !OpenNext(piece)) return false;
+  if (m_file == file_io::kNoFile && !OpenNext(piece)) return false;
   bool failed = false;
-  piece.bytes = file_io::ReadFull(m_fd, buffer, m_readSize, failed);
+  piece.bytes = file_io::ReadFull(m_file, buffer, m_readSize, failed);
   // A read error ends the input as its end would, after what was read; the caller is told.
   if (failed) {
     m_problems.push_back(
@@ -68,8 +68,8 @@ bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
   }
   piece.last = failed || piece.bytes < m_readSize;
   if (piece.last) {
-    file_io::Close(m_fd);
-    m_fd = -1;
+    file_io::Close(m_file);
+    m_file = file_io::kNoFile;
     ++m_index;
   }
   return true;

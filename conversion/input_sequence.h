@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
+#include "conversion/file_io.h"
 
 struct Piece {
   std::string header;  // empty unless the piece starts an input
@@ -23,10 +24,10 @@ char* FormatPiece(const Piece& piece, const unsigned char* input, size_t bytesPe
 
 class InputSequence {
  public:
-  // Records every input it skips or cuts short in `problems`. `outputIdentity` is that of an
-  // output written through (see OutputSink::FileIdentity), never to be read as an input.
+  // Records every input it skips or cuts short in `problems`. `output` is the file being
+  // written (see OutputSink::FileIdentity), never to be read as an input.
   InputSequence(const std::vector<std::string>& inputs, size_t bytesPerLine, bool addComments,
-                unsigned long long outputIdentity, std::vector<EntryProblem>& problems);
+                file_io::FileId output, std::vector<EntryProblem>& problems);
   ~InputSequence();
   InputSequence(const InputSequence&) = delete;
   InputSequence& operator=(const InputSequence&) = delete;
@@ -44,8 +45,8 @@ class InputSequence {
   const std::vector<std::string>& m_inputs;
   const bool m_addComments;
   const size_t m_readSize;
-  const unsigned long long m_outputIdentity;
+  const file_io::FileId m_output;
   std::vector<EntryProblem>& m_problems;
   size_t m_index = 0;
-  int m_fd = -1;
+  file_io::Handle m_file = file_io::kNoFile;
 };

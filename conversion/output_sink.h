@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "conversion/file_io.h"
+
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
@@ -14,8 +16,8 @@ class OutputSink {
   const std::string& Error() const { return m_error; }
 
   // Identifies a regular file being written through, so that it is never read as an input
-  // while it grows. Zero when unknown or not a regular file.
-  virtual unsigned long long FileIdentity() const { return 0; }
+  // while it grows. Unknown when not a regular file.
+  virtual file_io::FileId FileIdentity() const { return {}; }
 
   // Whether writing on a second thread while the next block is formatted pays: not for a
   // device such as /dev/null or a terminal (16 ms more per 64 MiB into /dev/null).
@@ -35,18 +37,18 @@ class OutputSink {
   std::string m_error;
 };
 
-// Writes to an open file descriptor it does not own (standard output, say).
+// Writes to an open file it does not own (standard output, say), at the file's position.
 class DescriptorSink : public OutputSink {
  public:
-  explicit DescriptorSink(int fd);
-  unsigned long long FileIdentity() const override { return m_identity; }
+  explicit DescriptorSink(file_io::Handle file);
+  file_io::FileId FileIdentity() const override { return m_identity; }
   bool OverlapPays() const override { return !m_device; }
 
  protected:
   bool WriteBlock(const char* data, size_t size) override;
 
  private:
-  int m_fd;
-  unsigned long long m_identity;
+  file_io::Handle m_file;
+  file_io::FileId m_identity;
   bool m_device;
 };

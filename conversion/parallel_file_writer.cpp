@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -10,9 +11,14 @@
 #include "conversion/input_sequence.h"
 
 std::string ParallelFileWriter::Run() {
-  std::thread helper([this] { Work(); });
+  std::thread helper;
+  try {
+    helper = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit, say): the same job, alone.
+  }
   Work();
-  helper.join();
+  if (helper.joinable()) helper.join();
   return m_error;
 }
 
@@ -41,7 +47,7 @@ void ParallelFileWriter::Work() {
         output.resize(size + array_format::kHexOverrun);
       }
       FormatPiece(piece, input.get(), m_bytesPerLine, m_addComments, output.data());
-      if (!file_io::WriteAt(m_fd, output.data(), size, offset)) {
+      if (!file_io::WriteAt(m_file, output.data(), size, offset)) {
         Fail(file_io::LastError());
         return;
       }

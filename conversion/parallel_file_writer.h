@@ -7,12 +7,15 @@
 #include <mutex>
 #include <string>
 
+#include "conversion/file_io.h"
+
 class InputSequence;
 
 class ParallelFileWriter {
  public:
-  ParallelFileWriter(int fd, InputSequence& inputs, size_t bytesPerLine, bool addComments)
-      : m_fd(fd), m_inputs(inputs), m_bytesPerLine(bytesPerLine), m_addComments(addComments) {}
+  ParallelFileWriter(file_io::Handle file, InputSequence& inputs, size_t bytesPerLine,
+                     bool addComments)
+      : m_file(file), m_inputs(inputs), m_bytesPerLine(bytesPerLine), m_addComments(addComments) {}
 
   // Writes every piece; returns the reason of the first failure, empty when all was written.
   std::string Run();
@@ -21,7 +24,7 @@ class ParallelFileWriter {
   void Work();
   void Fail(std::string reason);
 
-  const int m_fd;
+  const file_io::Handle m_file;
   InputSequence& m_inputs;
   const size_t m_bytesPerLine;
   const bool m_addComments;

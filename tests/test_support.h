@@ -9,6 +9,12 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace test_support {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -58,5 +64,26 @@ inline std::vector<std::string> Entries(const std::filesystem::path& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+#ifndef _WIN32
+// Runs `job` in a child process (so that limits and identities set there stay there); true if
+// it returned true.
+template <typename Job>
+bool InChild(Job job) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(job() ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An unprivileged user for a child process, since root may write anywhere; true when the
+// process runs unprivileged now.
+inline bool DropPrivileges() {
+  constexpr uid_t kNobody = 65534;
+  return geteuid() != 0 ||
+         (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+#endif
 
 }  // namespace test_support

@@ -1,7 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "conversion/conversion.h"
 #include "test_support.h"
@@ -17,26 +23,43 @@ struct Outcome {
   std::string err;
 };
 
-// Runs quorvel in `dir` with `arguments`; standard output goes to `stdoutPath` when given.
-Outcome Quorvel(const test_support::TempDir& dir, std::vector<std::string> arguments,
-                const std::string& stdoutPath = "") {
-  const std::string outPath = stdoutPath.empty() ? dir.Path(".stdout") : stdoutPath;
-  const std::string errPath = dir.Path(".stderr");
+// Starts quorvel in `dir` with `arguments`, after `prepare` ran in the child (descriptors,
+// limits). A child that still runs after a minute is ended by SIGALRM.
+pid_t Start(const test_support::TempDir& dir, std::vector<std::string> arguments,
+            const std::function<void()>& prepare) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.Root().c_str()) != 0) _exit(127);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
+    prepare();
+    alarm(60);
     std::vector<char*> argv{const_cast<char*>(QUORVEL_CLI)};
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     execv(QUORVEL_CLI, argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
+  return status;
+}
+
+// Runs quorvel in `dir` with `arguments`; standard output goes to `stdoutPath` when given.
+Outcome Quorvel(
+    const test_support::TempDir& dir, std::vector<std::string> arguments,
+    const std::string& stdoutPath = "", const std::function<void()>& prepare = [] {}) {
+  const std::string outPath = stdoutPath.empty() ? dir.Path(".stdout") : stdoutPath;
+  const std::string errPath = dir.Path(".stderr");
+  const int status = Wait(Start(dir, arguments, [&] {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    prepare();
+  }));
   // A device given as standard output is not read back: /dev/full reads as endless zeros.
   Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
               std::filesystem::is_regular_file(outPath) ? ReadFile(outPath) : "",
@@ -206,6 +229,169 @@ TEST_F(CliTest, HelpAndVersion) {
   const Outcome version = Quorvel(m_dir, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quorvel 1.0.0.1\n");
+}
+
+// What the folder holds besides the fixture's inputs: the output and nothing stray.
+std::vector<std::string> Written(const test_support::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : test_support::Entries(dir.Root())) {
+    if (name != "a.bin" && name != "b.txt" && name != "in" && name != "big") names.push_back(name);
+  }
+  return names;
+}
+
+// A run blocked on its input is ended by a signal: it must end as the signal says, remove what
+// it was writing and keep the previous output. `named` hides /proc from the run, so that the
+// output cannot be an unnamed file and is a temporary beside the target.
+void InterruptedRunsLeaveNothing(const test_support::TempDir& dir, bool named) {
+  ASSERT_EQ(mkfifo(dir.Path("in").c_str(), 0600), 0);
+  const std::string chunk(1 << 20, 'z');
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    if (named && signal == SIGKILL) continue;  // uncatchable: only an unnamed file helps
+    WriteFile(dir.Path("out.c"), "previous");
+    const pid_t pid = Start(dir, {"-o", "out.c", "in"}, [named] {
+      if (named && (unshare(CLONE_NEWNS) != 0 ||
+                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("none", "/proc", "tmpfs", 0, nullptr) != 0)) {
+        _exit(126);
+      }
+    });
+    const int in = open(dir.Path("in").c_str(), O_WRONLY);
+    // The pipe holds far less than this: once written, the run is converting.
+    ASSERT_EQ(write(in, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+    if (named) {
+      EXPECT_EQ(Written(dir).size(), 2u) << "no temporary beside the output";
+    }
+    kill(pid, signal);
+    const int status = Wait(pid);
+    close(in);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << status;
+    EXPECT_EQ(ReadFile(dir.Path("out.c")), "previous") << signal;
+    EXPECT_EQ(Written(dir), std::vector<std::string>{"out.c"}) << signal;
+  }
+}
+
+TEST_F(CliTest, InterruptedRunsLeaveNothing) { InterruptedRunsLeaveNothing(m_dir, false); }
+
+TEST_F(CliTest, InterruptedRunsRemoveTheirTemporary) {
+  const bool canHideProc = test_support::InChild([] {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+  });
+  if (!canHideProc) GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
+  InterruptedRunsLeaveNothing(m_dir, true);
+}
+
+TEST_F(CliTest, FileSizeLimitIsAWriteFailure) {
+  WriteFile(m_dir.Path("big"), std::string(1 << 20, 'x'));
+  WriteFile(m_dir.Path("out.c"), "previous");
+  const Outcome run = Quorvel(m_dir, {"-o", "out.c", "big"}, "", [] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "quorvel: out.c: File too large\n");
+  EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
+  EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
+}
+
+// `quorvel -o /dev/stdout x >> log` must append to the log, and a descriptor shared with other
+// writers must be written at its position: nothing before it is lost, nothing renamed over it.
+TEST_F(CliTest, PathsNamingADescriptorAreWrittenThrough) {
+  struct Case {
+    std::string output;
+    int fd;
+    int flags;
+  };
+  const Case cases[] = {
+      {"/dev/stdout", 1, O_APPEND}, {"/dev/fd/1", 1, 0}, {"/proc/self/fd/1", 1, O_APPEND},
+      {"/dev/stderr", 2, 0},        {"/dev/fd/5", 5, 0}, {"/proc/self/fd/5", 5, O_APPEND},
+  };
+  const std::string expected = CoreOutput(m_dir, {}, {"a.bin"});
+  const std::string log = m_dir.Path("log");
+  for (const Case& c : cases) {
+    WriteFile(log, "before\n");
+    const int status = Wait(Start(m_dir, {"-o", c.output, "a.bin"}, [&] {
+      const int fd = open(log.c_str(), O_WRONLY | c.flags);
+      lseek(fd, 0, SEEK_END);
+      dup2(fd, c.fd);
+    }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.output;
+    EXPECT_EQ(ReadFile(log), "before\n" + expected) << c.output;
+    EXPECT_EQ(test_support::Entries(m_dir.Root()),
+              (std::vector<std::string>{"a.bin", "b.txt", "log"}))
+        << c.output;
+  }
+}
+
+// With standard input closed, the output would take descriptor 0 and /dev/stdin would read the
+// output as it grows, without end (a file size limit stops that fault here).
+TEST_F(CliTest, ClosedStandardStreamsAreNotTakenByTheOutput) {
+  WriteFile(m_dir.Path("big"), std::string(200 << 10, 'b'));
+  const std::string expected =
+      CoreOutput(m_dir, {}, {"big"}) + "const char stdin[] = { \t\t//\t/dev/stdin\r\n}; \r\n\r\n";
+  for (const int closed : {0, 1, 2}) {
+    const int status = Wait(Start(m_dir, {"-o", "out.c", "big", "/dev/stdin"}, [closed] {
+      const rlimit limit{64 << 20, 64 << 20};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      close(closed);
+    }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << closed << " " << status;
+    EXPECT_TRUE(ReadFile(m_dir.Path("out.c")) == expected) << closed;
+  }
+}
+
+// A process limit leaves no thread to start: the run goes on alone.
+TEST_F(CliTest, NoThreadToBeHadMeansOneThread) {
+  std::string bytes(3 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
+  WriteFile(m_dir.Path("big"), bytes);
+  const std::string expected = CoreOutput(m_dir, {}, {"big"});
+  // Written at offsets by two workers, or in order with a writer thread.
+  std::filesystem::create_directory(m_dir.Path("w"));
+  std::filesystem::permissions(m_dir.Path("w"), std::filesystem::perms::all);
+  for (const std::string output : {"w/out.c", "-"}) {
+    const Outcome alone = Quorvel(m_dir, {"-o", output, "big"}, m_dir.Path("w/stdout"), [] {
+      const rlimit one{1, 1};
+      setrlimit(RLIMIT_NPROC, &one);
+      if (!test_support::DropPrivileges()) _exit(126);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check needs a thread at exit
+    });
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_TRUE(ReadFile(m_dir.Path(output == "-" ? "w/stdout" : output)) == expected) << output;
+  }
+  std::filesystem::remove_all(m_dir.Path("w"));
+}
+
+// Running out of memory ends the run with a message: no exception leaves main unreported.
+TEST_F(CliTest, NoMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#endif
+  WriteFile(m_dir.Path("big"), std::string(3 << 20, 'x'));
+  // The smallest address space in which quorvel starts, then a little more: too little for its
+  // buffers.
+  rlim_t least = 1 << 20;
+  while (least < (rlim_t{1} << 30) && Quorvel(m_dir, {"--version"}, "", [least] {
+                                        const rlimit limit{least, least};
+                                        setrlimit(RLIMIT_AS, &limit);
+                                      }).exitCode != 0) {
+    least += 128 << 10;
+  }
+  WriteFile(m_dir.Path("out.c"), "previous");
+  for (const std::string output : {"-", "out.c"}) {
+    const Outcome starved = Quorvel(m_dir, {"-o", output, "big"}, "", [least] {
+      const rlimit limit{least + (256 << 10), least + (256 << 10)};
+      setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(starved.exitCode, 1) << output;
+    EXPECT_EQ(starved.err.rfind("quorvel: ", 0), 0u) << starved.err;
+    EXPECT_NE(starved.err.find("bad_alloc"), std::string::npos) << starved.err;
+    EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
+    EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
+  }
 }
 
 }  // namespace

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "conversion/array_format.h"
 #include "conversion/conversion.h"
+#include "conversion/file_io.h"
 #include "conversion/output_sink.h"
 #include "test_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -31,6 +39,19 @@ using test_support::ReadFile;
 using test_support::WriteFile;
 namespace fs = std::filesystem;
 using Status = ConversionResult::Status;
+
+// The system's own words for a missing file or folder: Windows has its own, not the C runtime's.
+#ifdef _WIN32
+std::string SystemReason(DWORD code) {
+  SetLastError(code);
+  return file_io::LastError();
+}
+const std::string kNoSuchFile = SystemReason(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = SystemReason(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+const std::string kNoSuchFolder = kNoSuchFile;
+#endif
 
 std::string Golden(const std::string& name) {
   return ReadFile(std::string(QUORVEL_GOLDEN_DIR) + "/" + name);
@@ -93,7 +114,7 @@ TEST_F(ConvertFilesTest, SkipsWhatCannotBeReadAndReportsIt) {
   EXPECT_EQ(result.problems[0].index, 1u);
   EXPECT_EQ(result.problems[0].path, "missing.bin");
   EXPECT_EQ(result.problems[0].kind, EntryProblem::Kind::Skipped);
-  EXPECT_EQ(result.problems[0].reason, "No such file or directory");
+  EXPECT_EQ(result.problems[0].reason, kNoSuchFile);
   EXPECT_EQ(result.problems[1].index, 3u);
   EXPECT_EQ(result.problems[1].kind, EntryProblem::Kind::Skipped);
   EXPECT_FALSE(result.problems[1].reason.empty());
@@ -184,7 +205,7 @@ TEST_F(ConvertFilesTest, UnwritableOutputFailsAndLeavesNoTrace) {
   WriteFile("a", "1");
   const ConversionResult result = ConvertFiles(Settings("missing/hex.cpp", 16, true), {"a"});
   EXPECT_EQ(result.status, Status::OutputFailed);
-  EXPECT_EQ(result.outputError, "No such file or directory");
+  EXPECT_EQ(result.outputError, kNoSuchFolder);
   EXPECT_FALSE(result.Complete());
   EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"a"});
 }
@@ -244,7 +265,71 @@ TEST_F(ConvertFilesTest, SinkGetsWhatTheFileGets) {
   }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// Device names, in any case, with any extension, in any folder: written through, never taken
+// for a file to be replaced.
+TEST_F(ConvertFilesTest, DeviceNamesAreWrittenThrough) {
+  WriteFile("a", "1");
+  fs::create_directory("sub");
+  for (const std::string output : {"NUL", "nul", "nul.txt", "NUL.tar.gz", "sub\\Nul.c"}) {
+    const ConversionResult result = ConvertFiles(Settings(output, 16, true), {"a"});
+    EXPECT_TRUE(result.Complete()) << output << ": " << result.outputError;
+  }
+  EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"a", "sub"}));
+  EXPECT_TRUE(fs::is_empty("sub"));
+}
+
+// A run ended from outside (killed here; a console close ends it so after a moment) leaves no
+// temporary: the system removes it with the process. The run is blocked reading a pipe.
+TEST_F(ConvertFilesTest, KilledRunLeavesNothing) {
+  WriteFile("out.c", "previous");
+  const std::string pipeName = "\\\\.\\pipe\\quorvel-test-" + std::to_string(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_OUTBOUND,
+                                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  std::string command = "\"" QUORVEL_CLI_EXE "\" -o out.c " + pipeName;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  ConnectNamedPipe(pipe, nullptr);
+  // The pipe holds far less than this: once written, the run is converting.
+  const std::string chunk(1 << 20, 'z');
+  DWORD written = 0;
+  EXPECT_TRUE(::WriteFile(pipe, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr));
+  EXPECT_EQ(test_support::Entries(".").size(), 2u) << "no temporary beside the output";
+  TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(pipe);
+  EXPECT_EQ(ReadFile("out.c"), "previous");
+  EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"out.c"});
+}
+
+// A full disk, reached through Wine's drive Z: on a small tmpfs that the test run mounts
+// (QUORVEL_SMALL_DISK): the reason is the system's, and the previous file stays.
+TEST_F(ConvertFilesTest, FullDiskIsReportedInTheSystemsWords) {
+  const char* disk = std::getenv("QUORVEL_SMALL_DISK");
+  if (disk == nullptr || !fs::is_directory(disk)) {
+    GTEST_SKIP() << "no small disk mounted for this run (mounting one needs root)";
+  }
+  const std::string output = std::string(disk) + "\\hex.cpp";
+  WriteFile("big", std::string(1 << 20, 'x'));
+  WriteFile(output, "previous");
+  const ConversionResult result = ConvertFiles(Settings(output, 16, true), {"big"});
+  EXPECT_EQ(result.status, Status::OutputFailed);
+  EXPECT_EQ(result.outputError, SystemReason(ERROR_DISK_FULL));
+  EXPECT_EQ(ReadFile(output), "previous");
+  EXPECT_EQ(test_support::Entries(disk), std::vector<std::string>{"hex.cpp"});
+  fs::remove(output);
+}
+
+#else
+
+using test_support::InChild;
 
 }  // namespace
 
@@ -313,16 +398,6 @@ class ReadLog {
     return g_loggedWasRead;
   }
 };
-
-// Runs `job` in a child process (so that limits set there stay there); true if it exited 0.
-template <typename Job>
-bool InChild(Job job) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(job() ? 0 : 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // What converting `path` alone writes, with its path comment naming `shownAs`.
 std::string ConvertedAlone(const std::string& path, int32_t bytesPerLine,
@@ -432,7 +507,7 @@ TEST_F(ConvertFilesTest, ReadOnlyOutputIsNotReplaced) {
   ASSERT_EQ(chmod("hex.cpp", 0444), 0);
   // Root may write any file, so the job runs as an unprivileged user.
   EXPECT_TRUE(InChild([] {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+    if (!test_support::DropPrivileges()) return false;
     const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a"});
     return result.status == Status::OutputFailed && result.outputError == "Permission denied";
   }));
@@ -525,6 +600,142 @@ TEST_F(ConvertFilesTest, OutputWrittenThroughIsNeverReadAsInput) {
   EXPECT_EQ(ReadFile("out.cpp"), "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n");
 }
 
-#endif  // !_WIN32
+// The temporary is guarded as well: an input naming its descriptor (as /dev/stdin does when
+// descriptor 0 was closed) is skipped, not read as it grows.
+TEST_F(ConvertFilesTest, TheFileBeingWrittenIsNeverReadAsInput) {
+  WriteFile("a", "1");
+  EXPECT_TRUE(InChild([] {
+    // The fault reads without end: these stop it.
+    alarm(20);
+    const rlimit limit{64 << 20, 64 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    // The output opens its folder, then the file: the second free descriptor.
+    const int first = open("/dev/null", O_RDONLY);
+    const int second = open("/dev/null", O_RDONLY);
+    close(first);
+    close(second);
+    const std::string self = "/dev/fd/" + std::to_string(second);
+    const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {self, "a"});
+    return result.problems.size() == 1 &&
+           result.problems[0].reason == "input file is output file" &&
+           ReadFile("hex.cpp") == "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  }));
+}
+
+// Every name the system accepts: a 255-byte component, and a path one byte short of PATH_MAX.
+TEST_F(ConvertFilesTest, LongestNamesCanBeWritten) {
+  WriteFile("a", "1");
+  const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  const size_t longest = PATH_MAX - 1;
+  std::string folder = "deep";
+  fs::create_directory(folder);
+  while (longest - folder.size() - 1 > 255) {
+    folder += "/" + std::string(std::min<size_t>(255, longest - folder.size() - 3), 'd');
+    ASSERT_TRUE(fs::create_directory(folder));
+  }
+  fs::create_directory("short");
+  for (const std::string& output : {"short/" + std::string(255, 'n'),
+                                    folder + "/" + std::string(longest - folder.size() - 1, 'x')}) {
+    WriteFile(output, "previous");
+    const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
+    EXPECT_TRUE(result.Complete()) << output.size() << " " << result.outputError;
+    EXPECT_EQ(ReadFile(output), expected);
+    EXPECT_EQ(test_support::Entries(fs::path(output).parent_path()),
+              std::vector<std::string>{fs::path(output).filename().string()})
+        << output.size();
+  }
+}
+
+// A link whose target does not exist yet: the target is created, the link stays.
+TEST_F(ConvertFilesTest, DanglingLinksGetTheirTarget) {
+  WriteFile("a", "1");
+  fs::create_directories("sub/deeper");
+  const std::pair<std::string, std::string> links[] = {
+      {"link.cpp", "sub/new.cpp"},         // relative to the link's folder
+      {"sub/link.cpp", "deeper/new.cpp"},  // ditto, in a subfolder
+      {"chain.cpp", "link.cpp"},           // a link to a link
+  };
+  for (const auto& [link, target] : links) ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  for (const std::string output : {"sub/link.cpp", "chain.cpp"}) {
+    EXPECT_TRUE(ConvertFiles(Settings(output, 16, false), {"a"}).Complete()) << output;
+  }
+  EXPECT_TRUE(fs::is_symlink("link.cpp") && fs::is_symlink("sub/link.cpp") &&
+              fs::is_symlink("chain.cpp"));
+  EXPECT_EQ(ReadFile("sub/deeper/new.cpp"), expected);
+  EXPECT_EQ(ReadFile("sub/new.cpp"), expected);
+}
+
+// A process limit leaves no thread to start: the job is done on one, into a file and through a
+// descriptor.
+TEST_F(ConvertFilesTest, NoThreadToBeHadMeansOneThread) {
+  std::string bytes(3 << 20, '\0');
+  std::minstd_rand random(5);
+  for (char& c : bytes) c = static_cast<char>(random());
+  WriteFile("big", bytes);
+  ASSERT_TRUE(ConvertFiles(Settings("expected.cpp", 16, true), {"big"}).Complete());
+  fs::permissions(".", fs::perms::all);
+  EXPECT_TRUE(InChild([] {
+    const rlimit one{1, 1};
+    setrlimit(RLIMIT_NPROC, &one);
+    if (!test_support::DropPrivileges()) return false;
+    try {
+      std::thread([] {}).join();
+      return false;  // the limit did not hold: nothing would be shown
+    } catch (const std::system_error&) {
+    }
+    const int through = open("through.cpp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string throughPath = "/dev/fd/" + std::to_string(through);
+    return ConvertFiles(Settings("hex.cpp", 16, true), {"big"}).Complete() &&
+           ConvertFiles(Settings(throughPath, 16, true), {"big"}).Complete() &&
+           ReadFile("hex.cpp") == ReadFile("expected.cpp") &&
+           ReadFile("through.cpp") == ReadFile("expected.cpp");
+  }));
+}
+
+// A folder that takes no new entry, and a file that may be written: it is written in place.
+// Only then: a file that may not be written stays as it was.
+TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
+  WriteFile("a", "1");
+  const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
+  struct Case {
+    const char* folder;
+    fs::perms folderMode;
+    fs::perms fileMode;
+    bool written;
+  };
+  const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  const Case cases[] = {
+      {"readonly", rx, rw, true},
+      {"sticky", fs::perms::all | fs::perms::sticky_bit, rw, true},
+      {"readonly-file", rx,
+       rw & ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write), false},
+  };
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    // Without root, a sticky folder of our own lets us replace our file: nothing to show.
+    if (!root && c.folder == std::string("sticky")) continue;
+    fs::create_directory(c.folder);
+    const std::string output = std::string(c.folder) + "/hex.cpp";
+    WriteFile(output, "previous");
+    fs::permissions(output, c.fileMode);
+    fs::permissions(c.folder, c.folderMode);
+    EXPECT_TRUE(InChild([&] {
+      if (!test_support::DropPrivileges()) return false;
+      const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
+      return c.written ? result.Complete()
+                       : result.status == Status::OutputFailed &&
+                             result.outputError == "Permission denied";
+    })) << c.folder;
+    fs::permissions(c.folder, fs::perms::all);
+    EXPECT_EQ(ReadFile(output), c.written ? expected : "previous") << c.folder;
+    EXPECT_EQ(test_support::Entries(c.folder), std::vector<std::string>{"hex.cpp"}) << c.folder;
+  }
+}
+
+#endif  // _WIN32
 
 }  // namespace

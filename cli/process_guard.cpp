@@ -1,0 +1,57 @@
+#include "cli/process_guard.h"
+
+#include "conversion/conversion.h"
+
+#ifdef _WIN32
+
+// The temporary of a file output is removed by the system when the process ends, however it
+// ends (a console Ctrl+C or close included).
+void PrepareProcess() {}
+
+#else
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnEndingSignal(int signal) {
+  RemoveUnfinishedOutput();
+  // Ends the process with the signal's own status, as its default action would.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // open() takes the lowest free descriptor: fd itself.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) (void)open("/dev/null", O_RDWR);
+  }
+  signal(SIGXFSZ, SIG_IGN);
+  for (const int ending : kEndingSignals) {
+    struct sigaction previous {};
+    sigaction(ending, nullptr, &previous);
+    // A signal ignored by whoever started us (nohup, say) stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigfillset(&action.sa_mask);
+    sigaction(ending, &action, nullptr);
+  }
+}
+
+#endif

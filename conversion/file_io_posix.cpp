@@ -1,0 +1,97 @@
+// Compiled on every system (source globs take it too); only POSIX systems have anything here.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "conversion/file_io.h"
+
+namespace file_io {
+
+std::string LastError() { return std::strerror(errno); }
+
+Handle StandardOutput() { return 1; }
+
+Handle OpenForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kNoFile;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return kNoFile;
+  }
+  return fd;
+}
+
+size_t ReadFull(Handle fd, unsigned char* buffer, size_t size, bool& failed) {
+  size_t total = 0;
+  failed = false;
+  while (total < size) {
+    const ssize_t got = read(fd, buffer + total, size - total);
+    if (got > 0) {
+      total += static_cast<size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      failed = true;
+      break;
+    }
+  }
+  return total;
+}
+
+namespace {
+
+// Repeats `write(data, size, offset_so_far)` across partial writes and interruptions.
+template <typename WriteCall>
+bool WriteAll(const char* data, size_t size, WriteCall write) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t written = write(data + done, size - done, done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written == 0) {
+      errno = EIO;
+      return false;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFull(Handle fd, const char* data, size_t size) {
+  return WriteAll(data, size,
+                  [fd](const char* from, size_t count, size_t) { return write(fd, from, count); });
+}
+
+bool WriteAt(Handle fd, const char* data, size_t size, unsigned long long offset) {
+  return WriteAll(data, size, [fd, offset](const char* from, size_t count, size_t done) {
+    return pwrite(fd, from, count, static_cast<off_t>(offset + done));
+  });
+}
+
+bool Close(Handle fd) { return close(fd) == 0 || errno == EINTR; }
+
+bool IsDevice(Handle fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+FileId Identity(Handle fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino)};
+}
+
+}  // namespace file_io
+
+#endif  // !_WIN32

@@ -1,0 +1,107 @@
+// Compiled on every system (source globs take it too); only Windows has anything here.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "conversion/file_io.h"
+
+namespace file_io {
+namespace {
+
+HANDLE Native(Handle file) { return reinterpret_cast<HANDLE>(file); }
+
+// One call moves at most this much; larger requests are split.
+DWORD Step(size_t size) { return size < (1u << 30) ? static_cast<DWORD>(size) : (1u << 30); }
+
+// Repeats `write(data, count, &written, offset_so_far)` across partial writes.
+template <typename WriteCall>
+bool WriteAll(const char* data, size_t size, WriteCall write) {
+  size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!write(data + done, Step(size - done), &written, done)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LastError() {
+  const DWORD code = GetLastError();
+  char text[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "error " + std::to_string(code) : reason;
+}
+
+Handle StandardOutput() { return reinterpret_cast<Handle>(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+Handle OpenForReading(const std::string& path) {
+  // Folders cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: they fail here, as wanted.
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  return file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<Handle>(file);
+}
+
+size_t ReadFull(Handle file, unsigned char* buffer, size_t size, bool& failed) {
+  size_t total = 0;
+  failed = false;
+  while (total < size) {
+    DWORD got = 0;
+    if (!ReadFile(Native(file), buffer + total, Step(size - total), &got, nullptr)) {
+      // The writer of a pipe closing it is its end, not an error.
+      failed = GetLastError() != ERROR_BROKEN_PIPE && GetLastError() != ERROR_HANDLE_EOF;
+      break;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+bool WriteFull(Handle file, const char* data, size_t size) {
+  return WriteAll(data, size, [file](const char* from, DWORD count, DWORD* written, size_t) {
+    return WriteFile(Native(file), from, count, written, nullptr);
+  });
+}
+
+bool WriteAt(Handle file, const char* data, size_t size, unsigned long long offset) {
+  return WriteAll(data, size,
+                  [file, offset](const char* from, DWORD count, DWORD* written, size_t done) {
+                    OVERLAPPED at = {};
+                    const unsigned long long position = offset + done;
+                    at.Offset = static_cast<DWORD>(position);
+                    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+                    return WriteFile(Native(file), from, count, written, &at);
+                  });
+}
+
+bool Close(Handle file) { return CloseHandle(Native(file)) != 0; }
+
+bool IsDevice(Handle file) { return GetFileType(Native(file)) == FILE_TYPE_CHAR; }
+
+FileId Identity(Handle file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(Native(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(Native(file), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {};
+  }
+  return {info.dwVolumeSerialNumber,
+          (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace file_io
+
+#endif  // _WIN32

@@ -1,0 +1,15 @@
+#include "conversion/output_file.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+std::string OutputFile::TemporaryName() {
+  static std::atomic<unsigned long long> counter{0};
+  const auto seed =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  char name[32];
+  std::snprintf(name, sizeof name, ".quorvel-%06llx.tmp",
+                (seed + ++counter * 0x9E3779B97F4A7C15ull) & 0xFFFFFF);
+  return name;
+}

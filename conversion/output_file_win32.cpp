@@ -1,0 +1,116 @@
+// Compiled on every system (source globs take it too); only Windows has anything here.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <cctype>
+
+#include "conversion/conversion.h"
+#include "conversion/output_file.h"
+
+namespace {
+
+// CON, NUL, PRN, AUX, COM1-9, LPT1-9, CONIN$ and CONOUT$ name devices in any folder, whatever
+// follows a dot; so does anything under \\.\.
+bool IsDeviceName(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0) return true;
+  const size_t slash = path.find_last_of("\\/:");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* device : {"CON", "NUL", "PRN", "AUX", "CONIN$", "CONOUT$"}) {
+    if (name == device) return true;
+  }
+  return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
+bool MarkForDeletion(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO disposition = {static_cast<BOOLEAN>(remove)};
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) !=
+         0;
+}
+
+}  // namespace
+
+// Nothing to do: an unfinished temporary is removed by the system when the process ends.
+void RemoveUnfinishedOutput() {}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Fail() {
+  m_error = file_io::LastError();
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path) {
+  m_target = path;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const bool missing =
+      attributes == INVALID_FILE_ATTRIBUTES &&
+      (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
+  const bool regular =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (IsDeviceName(path) || !(missing || regular)) {
+    // Devices cannot be replaced, only written to; anything else fails here, saying why.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Fail();
+    m_file = reinterpret_cast<file_io::Handle>(file);
+    m_mode = Mode::Through;
+    return true;
+  }
+  if (regular && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Fail();
+  }
+  return OpenTemporary() || Fail();
+}
+
+bool OutputFile::OpenTemporary() {
+  const size_t slash = m_target.find_last_of("\\/:");
+  const std::string folder = slash == std::string::npos ? "" : m_target.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    m_temporary = folder + TemporaryName();
+    const HANDLE file = CreateFileA(m_temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      m_file = reinterpret_cast<file_io::Handle>(file);
+      m_mode = Mode::Temporary;
+      // Until Commit, the system removes the file when its handle closes, however the process
+      // ends: a console Ctrl+C or close, or being killed.
+      m_deletePending = MarkForDeletion(file, true);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  m_temporary.clear();
+  return false;
+}
+
+bool OutputFile::Commit() {
+  const HANDLE file = reinterpret_cast<HANDLE>(m_file);
+  if (m_mode != Mode::Temporary) {
+    m_file = file_io::kNoFile;
+    return CloseHandle(file) || Fail();
+  }
+  if (m_deletePending && !MarkForDeletion(file, false)) return Fail();
+  m_deletePending = false;
+  m_file = file_io::kNoFile;
+  if (!CloseHandle(file)) return Fail();
+  if (!MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return Fail();
+  }
+  m_temporary.clear();
+  return true;
+}
+
+void OutputFile::Discard() {
+  if (m_file != file_io::kNoFile) CloseHandle(reinterpret_cast<HANDLE>(m_file));
+  m_file = file_io::kNoFile;
+  if (!m_temporary.empty() && !m_deletePending) DeleteFileA(m_temporary.c_str());
+  m_temporary.clear();
+}
+
+#endif  // _WIN32
