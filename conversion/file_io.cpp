@@ -213,4 +213,20 @@ bool Replace(const std::string& from, const std::string& to) {
 
 void Remove(const std::string& path) { (void)std::remove(path.c_str()); }
 
+int OpenStandardInput() {
+#ifdef _WIN32
+  (void)_setmode(0, _O_BINARY);
+  return _dup(0);
+#else
+  return dup(0);
+#endif
+}
+
+bool RegularFileSize(int fd, unsigned long long& size) {
+  StatBuffer info;
+  if (StatDescriptor(fd, info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<unsigned long long>(info.st_size);
+  return true;
+}
+
 }  // namespace file_io

@@ -59,4 +59,10 @@ bool Replace(const std::string& from, const std::string& to);
 
 void Remove(const std::string& path);
 
+// Standard input as a descriptor of its own, in binary mode, for Close() to close.
+int OpenStandardInput();
+
+// A regular file's length; false for anything else.
+bool RegularFileSize(int fd, unsigned long long& size);
+
 }  // namespace file_io

@@ -11,8 +11,7 @@ class InputSequence;
 
 class ParallelFileWriter {
  public:
-  ParallelFileWriter(int fd, InputSequence& inputs, size_t bytesPerLine, bool addComments)
-      : m_fd(fd), m_inputs(inputs), m_bytesPerLine(bytesPerLine), m_addComments(addComments) {}
+  ParallelFileWriter(int fd, InputSequence& inputs) : m_fd(fd), m_inputs(inputs) {}
 
   // Writes every piece; returns the reason of the first failure, empty when all was written.
   std::string Run();
@@ -23,8 +22,6 @@ class ParallelFileWriter {
 
   const int m_fd;
   InputSequence& m_inputs;
-  const size_t m_bytesPerLine;
-  const bool m_addComments;
 
   std::mutex m_mutex;  // guards the inputs and everything below
   unsigned long long m_offset = 0;
