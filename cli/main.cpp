@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Convert:
       break;
   }
+  for (const std::string& warning : line.warnings) {
+    std::fprintf(stderr, "quorvel: warning: %s\n", warning.c_str());
+  }
 
   const bool toStandardOutput = line.settings.outputPath == "-";
   ConversionResult result;
@@ -54,5 +57,15 @@ int main(int argc, char** argv) {
   if (result.status == ConversionResult::Status::OutputFailed) {
     Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
   }
-  return result.Complete() ? kExitConverted : kExitIncomplete;
+  // The declarations describe what the output holds, so they follow it; a failed output leaves
+  // the previous header as it was.
+  bool headerWritten = true;
+  if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written) {
+    std::string error;
+    headerWritten = WriteWholeFile(
+        line.headerPath, DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
+        error);
+    if (!headerWritten) Report(line.headerPath, error);
+  }
+  return result.Complete() && headerWritten ? kExitConverted : kExitIncomplete;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "conversion/conversion.h"
 
@@ -160,12 +161,13 @@ std::string ArrayName(std::string_view path, std::string_view prefix) {
 std::vector<std::string> NameProblems(const std::vector<std::string>& inputs,
                                       const std::vector<std::string>& names, bool sizeSymbols) {
   std::vector<std::string> problems;
-  // Every symbol the output defines, with the input that defines it.
+  // Every symbol the output defines, with the input that defines it; each clash of two inputs
+  // is told once.
   std::map<std::string, size_t> owners;
+  std::set<std::pair<size_t, size_t>> clashes;
   const auto claim = [&](const std::string& symbol, size_t index) {
     const auto [owner, fresh] = owners.emplace(symbol, index);
-    if (fresh) return;
-    if (owner->second == index) return;
+    if (fresh || owner->second == index || !clashes.emplace(owner->second, index).second) return;
     problems.push_back(Quoted(inputs[owner->second]) + " and " + Quoted(inputs[index]) +
                        " both give the name " + Quoted(symbol));
   };
