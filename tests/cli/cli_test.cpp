@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "conversion/conversion.h"
 #include "test_support.h"
 
@@ -331,6 +333,23 @@ TEST_F(CliTest, DashReadsStandardInput) {
             "#endif\r\n\r\nconst char text[2] = \r\n\t\"hi\"\r\n;\r\n\r\n");
   EXPECT_EQ(ReadFile(m_dir.Path("classic.c")),
             "const char stdin[] = { \r\n\t0x68, 0x69, \r\n}; \r\n\r\n");
+}
+
+// The string form declares the length first: standard input is read whole, then written in the
+// same pieces a file of the same bytes gives.
+TEST_F(CliTest, StringFormFromAPipeEqualsFromAFile) {
+  std::mt19937 random(7);
+  std::string bytes(300 * 1024 + 5, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  WriteFile(m_dir.Path("big.bin"), bytes);
+  const std::string options = " --form string --size --no-comments --name big -n 100 ";
+  const std::string command = "cd " + m_dir.Root().string() + " && cat big.bin | " + QUORVEL_CLI +
+                              options + "-o piped.c - && " + QUORVEL_CLI + options +
+                              "-o file.c big.bin";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string fromFile = ReadFile(m_dir.Path("file.c"));
+  EXPECT_NE(fromFile.find("const char big[307205] = "), std::string::npos);
+  EXPECT_TRUE(ReadFile(m_dir.Path("piped.c")) == fromFile);
 }
 
 }  // namespace

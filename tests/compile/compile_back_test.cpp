@@ -274,7 +274,7 @@ TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
   };
   const Form forms[] = {
       {"array_uchar", {"--type", "unsigned char", "--align", "16"}, false, true},
-      {"array_char_nul", {"--nul", "--no-comments"}, true, true},
+      {"array_uint8_nul", {"--type", "uint8_t", "--nul", "--no-comments"}, true, true},
       {"string_uchar", {"--form", "string", "--type", "unsigned char"}, false, false},
       {"string_uint8_nul", {"--form", "string", "--type", "uint8_t", "--nul"}, true, true},
   };
@@ -287,6 +287,13 @@ TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
     expected += input.bytes;
     WriteFile(dir.Path(input.name), input.bytes);
   }
+  // Several pieces of input, each formatted and placed on its own.
+  std::mt19937 random(3);
+  std::string large(400 * 1024 + 3, '\0');
+  for (char& byte : large) byte = static_cast<char>(random() % 3 == 0 ? random() : 'a');
+  inputs.push_back({"large", large});
+  expected += large;
+  WriteFile(dir.Path("large"), large);
   std::string user = "#include <stdio.h>\n#include \"arrays.h\"\n";
   std::string body;
   for (const Input& input : inputs) {
