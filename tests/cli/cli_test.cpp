@@ -336,7 +336,8 @@ TEST_F(CliTest, DashReadsStandardInput) {
 }
 
 // The string form declares the length first: standard input is read whole, then written in the
-// same pieces a file of the same bytes gives.
+// same pieces a file of the same bytes gives; written in order to standard output, it checks the
+// exact sizes by which pieces of a file are placed.
 TEST_F(CliTest, StringFormFromAPipeEqualsFromAFile) {
   std::mt19937 random(7);
   std::string bytes(300 * 1024 + 5, '\0');
@@ -344,7 +345,7 @@ TEST_F(CliTest, StringFormFromAPipeEqualsFromAFile) {
   WriteFile(m_dir.Path("big.bin"), bytes);
   const std::string options = " --form string --size --no-comments --name big -n 100 ";
   const std::string command = "cd " + m_dir.Root().string() + " && cat big.bin | " + QUORVEL_CLI +
-                              options + "-o piped.c - && " + QUORVEL_CLI + options +
+                              options + "-o - - >piped.c && " + QUORVEL_CLI + options +
                               "-o file.c big.bin";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string fromFile = ReadFile(m_dir.Path("file.c"));
