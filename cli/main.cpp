@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvel: warning: %s\n", warning.c_str());
   }
 
+  // A header that could not be put in place after the output would leave the two at odds.
+  if (std::string error; !line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
+    Report(line.headerPath, error);
+    return kExitIncomplete;
+  }
+
   const bool toStandardOutput = line.settings.outputPath == "-";
   ConversionResult result;
   if (toStandardOutput) {

@@ -101,6 +101,10 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
 // Writes `text` beside `path` and puts it in place when complete; false with `error` set.
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
 
+// Whether WriteWholeFile could put a file at `path`: its folder exists and may be written. Lets a
+// second output be checked before the first one replaces its previous file.
+bool CanPlaceFile(const std::string& path, std::string& error);
+
 // Writes every readable input, in order, to settings.outputPath. A regular (or new) output file
 // is written beside its final name and put in place only when complete; anything else
 // (a device, a pipe) is written through.

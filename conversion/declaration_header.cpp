@@ -54,6 +54,17 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
   return text;
 }
 
+bool CanPlaceFile(const std::string& path, std::string& error) {
+  const std::string target = file_io::ResolveLinks(path);
+  const size_t separator = target.find_last_of("/\\");
+  const std::string folder = separator == std::string::npos ? "." : target.substr(0, separator + 1);
+  if (file_io::Classify(folder) != file_io::PathKind::Missing && file_io::IsWritable(folder)) {
+    return true;
+  }
+  error = file_io::LastError();
+  return false;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
   const std::string target = file_io::ResolveLinks(path);
   std::string temporary;

@@ -314,10 +314,12 @@ TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
             "extern const unsigned char a_bin[9];\r\nextern const size_t a_bin_size;\r\n\r\n"
             "#ifdef __cplusplus\r\n}\r\n#endif\r\n\r\n#endif\r\n");
 
-  // A header that cannot be written is reported; the previous one, if any, stays.
+  // A header that cannot be placed is reported before the output is touched.
+  WriteFile(m_dir.Path("x.c"), "previous");
   const Outcome failed = Quorvel(m_dir, {"--header", "nowhere/x.h", "-o", "x.c", "a.bin"});
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(failed.err, "quorvel: nowhere/x.h: No such file or directory\n");
+  EXPECT_EQ(ReadFile(m_dir.Path("x.c")), "previous");
 }
 
 TEST_F(CliTest, DashReadsStandardInput) {
