@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Speed and memory of quorvel against xxd -i and against plain writing, side by side in one run.
+# Speed and memory of quorvel against xxd -i and against plain writing, and of its string form
+# against its default form, side by side in one run.
 #   bench/run.sh [QUORVEL_BINARY] [RUNS]
 # Needs hyperfine, xxd and GNU time (Debian: hyperfine, xxd, time).
 set -euo pipefail
@@ -40,6 +41,8 @@ echo "input: 64 MiB of random bytes; 16 per line, comments on: ${output_mib} MiB
 printf '%-46s %11s %12s\n' "" "quorvel" "other"
 compare "cpu time (mean), to /dev/null, vs xxd -i" cpu \
   "$quorvel -o /dev/null input.bin" "xxd -i input.bin"
+compare "cpu time (mean), --form string, vs the default" cpu \
+  "$quorvel --form string -o /dev/null input.bin" "$quorvel -o /dev/null input.bin"
 compare "wall time (median), new file, vs writing as much" wall \
   "$quorvel -o out.cpp input.bin" "dd if=/dev/zero of=plain.out bs=1M count=$output_mib status=none"
 

@@ -36,6 +36,15 @@ int Run(int argc, char** argv) {
     case CommandLine::Action::Convert:
       break;
   }
+  for (const std::string& warning : line.warnings) {
+    std::fprintf(stderr, "quorvel: warning: %s\n", warning.c_str());
+  }
+
+  // A header that could not be put in place after the output would leave the two at odds.
+  if (std::string error; !line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
+    Report(line.headerPath, error);
+    return kExitIncomplete;
+  }
 
   const bool toStandardOutput = line.settings.outputPath == "-";
   ConversionResult result;
@@ -54,7 +63,17 @@ int Run(int argc, char** argv) {
   if (result.status == ConversionResult::Status::OutputFailed) {
     Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
   }
-  return result.Complete() ? kExitConverted : kExitIncomplete;
+  // The declarations describe what the output holds, so they follow it; a failed output leaves
+  // the previous header as it was.
+  bool headerWritten = true;
+  if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written) {
+    std::string error;
+    headerWritten = WriteWholeFile(
+        line.headerPath, DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
+        error);
+    if (!headerWritten) Report(line.headerPath, error);
+  }
+  return result.Complete() && headerWritten ? kExitConverted : kExitIncomplete;
 }
 
 }  // namespace

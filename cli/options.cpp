@@ -1,19 +1,45 @@
 #include "cli/options.h"
 
+#include <filesystem>
 #include <string_view>
+#include <utility>
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] FILE...\n"
     "Writes each FILE as a C array of hex literals: const char NAME[] = { 0x.., };\n"
+    "FILE \"-\" is standard input, named stdin.\n"
     "\n"
     "  -o, --output FILE         output file, default hex.cpp; \"-\" writes to standard output\n"
-    "  -n, --bytes-per-line N    values per line, 1..800, default 16\n"
+    "  -n, --bytes-per-line N    values per line (bytes per piece with --form string), 1..800,\n"
+    "                            default 16\n"
     "      --no-comments         leave out the path and printable-character comments\n"
     "  -h, --help                show this help and exit\n"
     "      --version             show the version and exit\n"
     "\n"
+    "For builds (with any of these, names that cannot compile are an error, not a warning):\n"
+    "      --type T              element type: char (default), \"unsigned char\",\n"
+    "                            \"signed char\" or uint8_t (with #include <stdint.h>):\n"
+    "                              const unsigned char logo_png[] = {\n"
+    "      --size                also define the length, never counting a terminator:\n"
+    "                              const size_t logo_png_size = 1234;\n"
+    "      --name ID             the name of the one FILE's array: const char ID[] = {\n"
+    "      --prefix P            P before every name derived from a FILE: --prefix res_\n"
+    "                            gives const char res_logo_png[] = {\n"
+    "      --static              internal linkage: static const char logo_png[] = {\n"
+    "      --align N             every array aligned to N bytes, a power of two up to 4096,\n"
+    "                            through a macro defined for gcc, clang and MSVC:\n"
+    "                              QUORVEL_ALIGN(16) const char logo_png[] = {\n"
+    "      --nul                 one 0 byte after the data, not counted in the size:\n"
+    "                              0x00, (array) or const char NAME[N + 1] = \"...\" (string)\n"
+    "      --header FILE.h       also write declarations to FILE.h, which the output includes:\n"
+    "                              extern const char logo_png[1234];  (in extern \"C\" for C++)\n"
+    "      --form array|string   array: a list of hex values (default); string: the same bytes\n"
+    "                            as string-literal pieces, which gcc and clang compile about\n"
+    "                            ten times faster:  const char NAME[5] = \"GIF89\";\n"
+    "                            (C, or C++ with --nul: C++ wants room for the literal's NUL)\n"
+    "\n"
     "Exit status: 0 when every FILE was converted; 1 when a FILE was skipped or cut short\n"
-    "(the output still holds the others) or the output could not be written; 2 for a usage\n"
+    "(the output still holds the others) or an output could not be written; 2 for a usage\n"
     "error, in which case no output is touched.\n";
 
 namespace {
@@ -31,6 +57,46 @@ bool ParseBytesPerLine(std::string_view text, int32_t& value) {
   return true;
 }
 
+// A power of two from 1 to kMaxAlignment, strictly decimal.
+bool ParseAlignment(std::string_view text, uint32_t& value) {
+  if (text.empty() || text.size() > 4) return false;
+  uint32_t parsed = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    parsed = parsed * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (parsed == 0 || parsed > kMaxAlignment || (parsed & (parsed - 1)) != 0) return false;
+  value = parsed;
+  return true;
+}
+
+bool ParseType(std::string_view text, ElementType& type) {
+  const std::pair<std::string_view, ElementType> kTypes[] = {
+      {"char", ElementType::Char},
+      {"unsigned char", ElementType::UnsignedChar},
+      {"signed char", ElementType::SignedChar},
+      {"uint8_t", ElementType::Uint8},
+  };
+  for (const auto& [name, value] : kTypes) {
+    if (text == name) {
+      type = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// How the output names its header: relative to the output's folder, with '/' separators.
+std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
+  namespace fs = std::filesystem;
+  if (outputPath == "-") return fs::path(headerPath).generic_string();
+  std::error_code error;
+  const fs::path header = fs::absolute(headerPath, error).lexically_normal();
+  const fs::path folder = fs::absolute(outputPath, error).lexically_normal().parent_path();
+  const fs::path relative = header.lexically_relative(folder);
+  return relative.empty() ? fs::path(headerPath).generic_string() : relative.generic_string();
+}
+
 CommandLine UsageError(std::string message) {
   CommandLine line;
   line.action = CommandLine::Action::UsageError;
@@ -38,11 +104,54 @@ CommandLine UsageError(std::string message) {
   return line;
 }
 
+// Names and the options that depend on each other, once every argument is read.
+CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name,
+                       const std::string& prefix) {
+  BuildOptions& build = line.settings.build;
+  if (name != nullptr && line.inputs.size() != 1) {
+    return UsageError("--name names the array of one FILE; " + std::to_string(line.inputs.size()) +
+                      " were given (use --prefix)");
+  }
+  if (build.internalLinkage && !line.headerPath.empty()) {
+    return UsageError(
+        "--static and --header exclude each other: a header declares arrays that "
+        "other files link to");
+  }
+  if (!line.headerPath.empty() && line.headerPath == line.settings.outputPath) {
+    return UsageError("the header and the output are the same file '" + line.headerPath + "'");
+  }
+  std::vector<std::string> names;
+  for (const std::string& input : line.inputs) {
+    names.push_back(name != nullptr ? *name : ArrayName(input, prefix));
+  }
+  std::vector<std::string> problems = NameProblems(line.inputs, names, build.sizeSymbols);
+  if (!problems.empty()) {
+    const std::string advice = "choose other names with --name (one FILE) or --prefix";
+    if (forBuilds) {
+      std::string message;
+      for (const std::string& problem : problems) message += problem + "\nquorvel: ";
+      return UsageError(message + advice);
+    }
+    for (std::string& problem : problems) problem += ": the output may not compile; " + advice;
+    line.warnings = std::move(problems);
+  }
+  if (forBuilds) build.names = std::move(names);
+  if (!line.headerPath.empty()) {
+    build.headerInclude = IncludePath(line.headerPath, line.settings.outputPath);
+  }
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
+  BuildOptions& build = line.settings.build;
   bool optionsEnded = false;
+  bool forBuilds = false;  // an option for builds was given
+  std::string arrayName;
+  std::string prefix;
+  bool named = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
@@ -65,6 +174,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.settings.addComments = false;
       continue;
     }
+    if (argument == "--size" || argument == "--static" || argument == "--nul") {
+      build.sizeSymbols = build.sizeSymbols || argument == "--size";
+      build.internalLinkage = build.internalLinkage || argument == "--static";
+      build.terminator = build.terminator || argument == "--nul";
+      forBuilds = true;
+      continue;
+    }
 
     // Options with a value: "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
     std::string_view name = argument;
@@ -81,20 +197,55 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       value = argument.substr(2);
       attached = true;
     }
-    const bool isOutput = name == "-o" || name == "--output";
-    const bool isBytes = name == "-n" || name == "--bytes-per-line";
-    if (!isOutput && !isBytes) {
+    const std::string_view option = name;
+    const bool isOutput = option == "-o" || option == "--output";
+    const bool isBytes = option == "-n" || option == "--bytes-per-line";
+    const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
+                         option == "--align" || option == "--header" || option == "--form";
+    if (!isOutput && !isBytes && !isBuild) {
       return UsageError(argument.rfind("--", 0) == 0
-                            ? "unrecognized option '" + std::string(name) + "'"
+                            ? "unrecognized option '" + std::string(option) + "'"
                             : "invalid option -- '" + std::string(argument.substr(1, 1)) + "'");
     }
     if (!attached) {
       if (i + 1 == arguments.size()) {
-        return UsageError("option '" + std::string(name) + "' requires an argument");
+        return UsageError("option '" + std::string(option) + "' requires an argument");
       }
       value = arguments[++i];
     }
-    if (isOutput) {
+    forBuilds = forBuilds || isBuild;
+    if (option == "--type") {
+      if (!ParseType(value, build.elementType)) {
+        return UsageError("invalid type '" + std::string(value) +
+                          "': expected char, 'unsigned char', 'signed char' or uint8_t");
+      }
+    } else if (option == "--form") {
+      if (value != "array" && value != "string") {
+        return UsageError("invalid form '" + std::string(value) + "': expected array or string");
+      }
+      build.form = value == "string" ? OutputForm::String : OutputForm::Array;
+    } else if (option == "--align") {
+      if (!ParseAlignment(value, build.alignment)) {
+        return UsageError("invalid alignment '" + std::string(value) +
+                          "': expected a power of two from 1 to 4096");
+      }
+    } else if (option == "--header") {
+      if (value.empty()) return UsageError("the header name is empty");
+      line.headerPath = std::string(value);
+    } else if (option == "--name") {
+      if (!IsIdentifier(value)) {
+        return UsageError("invalid name '" + std::string(value) +
+                          "': expected a C identifier (letters, digits, _; no digit first)");
+      }
+      arrayName = std::string(value);
+      named = true;
+    } else if (option == "--prefix") {
+      if (!IsIdentifier(value)) {
+        return UsageError("invalid prefix '" + std::string(value) +
+                          "': expected a C identifier (letters, digits, _; no digit first)");
+      }
+      prefix = std::string(value);
+    } else if (isOutput) {
       if (value.empty()) return UsageError("the output name is empty");
       line.settings.outputPath = std::string(value);
     } else if (!ParseBytesPerLine(value, line.settings.bytesPerLine)) {
@@ -103,5 +254,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
-  return line;
+  return CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
 }

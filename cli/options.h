@@ -11,7 +11,9 @@ struct CommandLine {
   Action action = Action::Convert;
   ConversionSettings settings;
   std::vector<std::string> inputs;
-  std::string error;  // with UsageError: what was wrong
+  std::string error;                  // with UsageError: what was wrong
+  std::string headerPath;             // --header: where the declarations go
+  std::vector<std::string> warnings;  // names that may not compile, in the classic mode
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -48,19 +48,6 @@ bool EndsInSplice(const char* begin, const char* end) {
                          (end - begin >= 3 && end[-1] == '/' && end[-2] == '?' && end[-3] == '?'));
 }
 
-// The path comment must end on its line: control characters (a line break is legal in a Linux
-// file name) become '?', and so does a final backslash or the '/' of a final "??/".
-void AppendPathComment(std::string& header, std::string_view path) {
-  const size_t start = header.size();
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    header += (byte < 0x20 && byte != '\t') || byte == 0x7F ? '?' : c;
-  }
-  size_t end = header.size();
-  while (end > start && (header[end - 1] == ' ' || header[end - 1] == '\t')) --end;
-  if (EndsInSplice(header.data() + start, header.data() + end)) header[end - 1] = '?';
-}
-
 // The printable column may not end in a splice either: such a final character is shown as a
 // space, as unprintable bytes are, until none is left. The values themselves are untouched.
 void UnspliceColumn(char* begin, char* end) {
@@ -174,6 +161,19 @@ char* FormatLinesWith(const uint8_t* data, size_t size, size_t bytesPerLine, boo
 }
 
 }  // namespace
+
+// The path comment must end on its line: control characters (a line break is legal in a Linux
+// file name) become '?', and so does a final backslash or the '/' of a final "??/".
+void AppendPathComment(std::string& text, std::string_view path) {
+  const size_t start = text.size();
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += (byte < 0x20 && byte != '\t') || byte == 0x7F ? '?' : c;
+  }
+  size_t end = text.size();
+  while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  if (EndsInSplice(text.data() + start, text.data() + end)) text[end - 1] = '?';
+}
 
 std::string Header(std::string_view identifier, std::string_view path, bool addComments) {
   std::string header = "const char ";

@@ -14,6 +14,9 @@ constexpr std::string_view kFooter = "}; \r\n\r\n";
 // "const char NAME[] = { " and, with comments, two tabs, "//", a tab and the path, then CR LF.
 std::string Header(std::string_view identifier, std::string_view path, bool addComments);
 
+// Appends a path comment that always ends on its line (see Header).
+void AppendPathComment(std::string& text, std::string_view path);
+
 // FormatLines stores whole 8-byte table rows and keeps 6 of each: the buffer needs 2 spare bytes.
 constexpr size_t kHexOverrun = 2;
 

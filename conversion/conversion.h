@@ -8,11 +8,39 @@
 
 class OutputSink;
 
+enum class OutputForm {
+  Array,   // a list of hex values
+  String,  // string-literal pieces, which compilers read far faster
+};
+
+enum class ElementType { Char, UnsignedChar, SignedChar, Uint8 };
+
+// What builds embedding files ask for. The defaults write the classic format, byte for byte.
+struct BuildOptions {
+  OutputForm form = OutputForm::Array;
+  ElementType elementType = ElementType::Char;
+  bool sizeSymbols = false;        // `const size_t NAME_size = N;` after each array
+  bool internalLinkage = false;    // static
+  bool terminator = false;         // one 0 byte after the data, not counted in the size
+  uint32_t alignment = 0;          // a power of two; 0 leaves the compiler's choice
+  std::string headerInclude;       // `#include "..."` at the top of the output; empty for none
+  std::vector<std::string> names;  // one per input; empty to derive them with ArrayName
+
+  // Whether the text differs from the classic format in more than the names.
+  bool Any() const {
+    return form != OutputForm::Array || elementType != ElementType::Char || sizeSymbols ||
+           internalLinkage || terminator || alignment != 0 || !headerInclude.empty();
+  }
+};
+
 struct ConversionSettings {
   std::string outputPath = "hex.cpp";  // relative names resolve against the current directory
   int32_t bytesPerLine = 16;           // clamped to kMinBytesPerLine..kMaxBytesPerLine
   bool addComments = true;             // path comment on each header, printable view on each line
+  BuildOptions build;
 };
+
+constexpr uint32_t kMaxAlignment = 4096;
 
 constexpr int32_t kMinBytesPerLine = 1;
 constexpr int32_t kMaxBytesPerLine = 800;
@@ -29,6 +57,12 @@ struct EntryProblem {
   std::string reason;  // the system's words, e.g. "No such file or directory"
 };
 
+// An array as written: the header of declarations describes these.
+struct WrittenArray {
+  std::string name;
+  unsigned long long size;  // the input's bytes, without a terminator
+};
+
 struct ConversionResult {
   enum class Status {
     NothingToDo,   // the input list was empty: the output was not touched
@@ -38,6 +72,7 @@ struct ConversionResult {
   Status status = Status::NothingToDo;
   std::string outputError;  // with OutputFailed: the system's reason
   std::vector<EntryProblem> problems;
+  std::vector<WrittenArray> arrays;  // in order; inputs that were skipped have none
 
   bool Complete() const { return status != Status::OutputFailed && problems.empty(); }
 };
@@ -45,6 +80,30 @@ struct ConversionResult {
 // The array name for a path: its last component (after the last '/' or '\'), with every byte
 // that a C identifier cannot hold there turned into '_'. Byte-wise, "C" locale; may be empty.
 std::string MakeIdentifier(std::string_view path);
+
+// The name of an array derived from its input: MakeIdentifier's, "stdin" for "-" (standard
+// input), and with a prefix in front, after which a leading digit is kept.
+std::string ArrayName(std::string_view path, std::string_view prefix = {});
+
+// Why the names of these inputs cannot compile, one message per problem naming the inputs: an
+// empty name, a C or C++ keyword, two arrays (or size symbols, with `sizeSymbols`) of one name.
+std::vector<std::string> NameProblems(const std::vector<std::string>& inputs,
+                                      const std::vector<std::string>& names, bool sizeSymbols);
+
+bool IsIdentifier(std::string_view text);
+bool IsKeyword(std::string_view text);
+
+// The header of declarations for what was written: include guard, `extern "C"` for C++, one
+// `extern` declaration per array (with its exact length) and size symbol.
+std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
+                              std::string_view headerPath);
+
+// Writes `text` beside `path` and puts it in place when complete; false with `error` set.
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
+
+// Whether WriteWholeFile could put a file at `path`: its folder exists and may be written. Lets a
+// second output be checked before the first one replaces its previous file.
+bool CanPlaceFile(const std::string& path, std::string& error);
 
 // Writes every readable input, in order, to settings.outputPath. A regular (or new) output file
 // is written beside its final name and put in place only when complete; anything else

@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "conversion/array_format.h"
 #include "conversion/block_pipeline.h"
 #include "conversion/conversion.h"
 #include "conversion/file_io.h"
@@ -12,18 +11,13 @@
 namespace {
 
 // In order, through blocks that a second thread writes while the next one is formatted.
-void ConvertInOrder(InputSequence& inputs, OutputSink& sink, size_t bytesPerLine,
-                    bool addComments) {
+void ConvertInOrder(InputSequence& inputs, OutputSink& sink) {
   std::unique_ptr<unsigned char[]> input(new unsigned char[inputs.ReadSize()]);
-  const size_t blockSize =
-      array_format::MaxLinesSize(inputs.ReadSize(), bytesPerLine, addComments) +
-      array_format::kFooter.size();
-  BlockPipeline output(sink, blockSize, sink.OverlapPays());
+  BlockPipeline output(sink, inputs.TypicalMaxPieceSize(), sink.OverlapPays());
   Piece piece;
   while (!output.Failed() && inputs.Next(input.get(), piece)) {
-    char* const room =
-        output.Reserve(piece.Size(bytesPerLine, addComments) + array_format::kHexOverrun);
-    output.Commit(FormatPiece(piece, input.get(), bytesPerLine, addComments, room));
+    char* const room = output.Reserve(piece.size + kFormatOverrun);
+    output.Commit(FormatPiece(piece, input.get(), inputs.Style(), room));
   }
   output.Finish();
 }
@@ -47,10 +41,8 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
                                 const std::vector<std::string>& inputs) {
   ConversionResult result;
   if (inputs.empty()) return result;
-  const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
-  InputSequence sequence(inputs, bytesPerLine, settings.addComments, sink.FileIdentity(),
-                         result.problems);
-  ConvertInOrder(sequence, sink, bytesPerLine, settings.addComments);
+  InputSequence sequence(inputs, OutputStyle::From(settings), sink.FileIdentity(), result);
+  ConvertInOrder(sequence, sink);
   if (sink.Failed()) return OutputFailure(sink.Error());
   result.status = ConversionResult::Status::Written;
   return result;
@@ -70,10 +62,9 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     DescriptorSink sink(file.Handle());
     result = ConvertFilesTo(sink, settings, inputs);
   } else {
-    const auto bytesPerLine = static_cast<size_t>(ClampBytesPerLine(settings.bytesPerLine));
-    InputSequence sequence(inputs, bytesPerLine, settings.addComments,
-                           file_io::Identity(file.Handle()), result.problems);
-    failure = ParallelFileWriter(file.Handle(), sequence, bytesPerLine, settings.addComments).Run();
+    InputSequence sequence(inputs, OutputStyle::From(settings), file_io::Identity(file.Handle()),
+                           result);
+    failure = ParallelFileWriter(file.Handle(), sequence).Run();
     result.status = ConversionResult::Status::Written;
   }
   if (result.status == ConversionResult::Status::OutputFailed) return result;

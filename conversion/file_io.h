@@ -53,4 +53,10 @@ bool IsDevice(Handle file);
 // A regular file's identity; unknown (not Known()) for anything else.
 FileId Identity(Handle file);
 
+// Standard input as a handle of its own, read as bytes, for Close() to close.
+Handle OpenStandardInput();
+
+// A regular file's length; false for anything else.
+bool RegularFileSize(Handle file, unsigned long long& size);
+
 }  // namespace file_io

@@ -85,6 +85,15 @@ bool IsDevice(Handle fd) {
   return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+Handle OpenStandardInput() { return fcntl(0, F_DUPFD_CLOEXEC, 0); }
+
+bool RegularFileSize(Handle fd, unsigned long long& size) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<unsigned long long>(info.st_size);
+  return true;
+}
+
 FileId Identity(Handle fd) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};

@@ -91,6 +91,25 @@ bool Close(Handle file) { return CloseHandle(Native(file)) != 0; }
 
 bool IsDevice(Handle file) { return GetFileType(Native(file)) == FILE_TYPE_CHAR; }
 
+Handle OpenStandardInput() {
+  HANDLE duplicate = nullptr;
+  const HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, GetStdHandle(STD_INPUT_HANDLE), process, &duplicate, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return kNoFile;
+  }
+  return reinterpret_cast<Handle>(duplicate);
+}
+
+bool RegularFileSize(Handle file, unsigned long long& size) {
+  LARGE_INTEGER length;
+  if (GetFileType(Native(file)) != FILE_TYPE_DISK || !GetFileSizeEx(Native(file), &length)) {
+    return false;
+  }
+  size = static_cast<unsigned long long>(length.QuadPart);
+  return true;
+}
+
 FileId Identity(Handle file) {
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(Native(file)) != FILE_TYPE_DISK ||

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "conversion/array_format.h"
 #include "conversion/file_io.h"
 #include "conversion/input_sequence.h"
 
@@ -39,14 +38,12 @@ void ParallelFileWriter::Work() {
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_failed || !m_inputs.Next(input.get(), piece)) return;
-        size = piece.Size(m_bytesPerLine, m_addComments);
+        size = piece.size;
         offset = m_offset;
         m_offset += size;
       }
-      if (output.size() < size + array_format::kHexOverrun) {
-        output.resize(size + array_format::kHexOverrun);
-      }
-      FormatPiece(piece, input.get(), m_bytesPerLine, m_addComments, output.data());
+      if (output.size() < size + kFormatOverrun) output.resize(size + kFormatOverrun);
+      FormatPiece(piece, input.get(), m_inputs.Style(), output.data());
       if (!file_io::WriteAt(m_file, output.data(), size, offset)) {
         Fail(file_io::LastError());
         return;

@@ -13,9 +13,8 @@ class InputSequence;
 
 class ParallelFileWriter {
  public:
-  ParallelFileWriter(file_io::Handle file, InputSequence& inputs, size_t bytesPerLine,
-                     bool addComments)
-      : m_file(file), m_inputs(inputs), m_bytesPerLine(bytesPerLine), m_addComments(addComments) {}
+  ParallelFileWriter(file_io::Handle file, InputSequence& inputs)
+      : m_file(file), m_inputs(inputs) {}
 
   // Writes every piece; returns the reason of the first failure, empty when all was written.
   std::string Run();
@@ -26,8 +25,6 @@ class ParallelFileWriter {
 
   const file_io::Handle m_file;
   InputSequence& m_inputs;
-  const size_t m_bytesPerLine;
-  const bool m_addComments;
 
   std::mutex m_mutex;  // guards the inputs and everything below
   unsigned long long m_offset = 0;

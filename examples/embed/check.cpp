@@ -12,7 +12,7 @@ namespace {
 int Check(const char* name, const unsigned char* data, size_t size) {
   std::ifstream in(name, std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() || file != std::string(reinterpret_cast<const char*>(data), size)) {
+  if (!in || file != std::string(reinterpret_cast<const char*>(data), size)) {
     std::fprintf(stderr, "%s: %zu bytes embedded differ from its %zu bytes\n", name, size,
                  file.size());
     return 1;

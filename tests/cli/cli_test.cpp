@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <random>
 
 #include "conversion/conversion.h"
 #include "test_support.h"
@@ -392,6 +393,172 @@ TEST_F(CliTest, NoMemoryIsReported) {
     EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
     EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With an option for builds, names that cannot compile and options that cannot work together are
+// usage errors: nothing is written, not even a temporary file, and the message names the inputs.
+TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
+  const std::string advice = "quorvel: choose other names with --name (one FILE) or --prefix\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--size", "a.bin", "sub/a.bin"},
+       "quorvel: 'a.bin' and 'sub/a.bin' both give the name 'a_bin'\n" + advice},
+      {{"--size", "a", "a_size"},
+       "quorvel: 'a' and 'a_size' both give the name 'a_size'\n" + advice},
+      {{"--type", "uint8_t", "sub/", "a.bin"}, "quorvel: 'sub/' gives an empty name\n" + advice},
+      {{"--static", "x/int", "b.txt", "x/class"},
+       "quorvel: 'x/int' gives the name 'int', a C or C++ keyword or a name of the C library\n"
+       "quorvel: 'x/class' gives the name 'class', a C or C++ keyword or a name of the C "
+       "library\n" +
+           advice},
+      {{"--nul", "-"},
+       "quorvel: '-' gives the name 'stdin', a C or C++ keyword or a name of the C library\n" +
+           advice},
+      {{"--name", "x", "a.bin", "b.txt"},
+       "quorvel: --name names the array of one FILE; 2 were given (use --prefix)\n"},
+      {{"--name", "3x", "a.bin"},
+       "quorvel: invalid name '3x': expected a C identifier (letters, digits, _; no digit "
+       "first)\n"},
+      {{"--name", "while", "a.bin"},
+       "quorvel: 'a.bin' gives the name 'while', a C or C++ keyword or a name of the C library\n" +
+           advice},
+      {{"--prefix", "a-", "a.bin"},
+       "quorvel: invalid prefix 'a-': expected a C identifier (letters, digits, _; no digit "
+       "first)\n"},
+      {{"--align", "3", "a.bin"},
+       "quorvel: invalid alignment '3': expected a power of two from 1 to 4096\n"},
+      {{"--align=8192", "a.bin"},
+       "quorvel: invalid alignment '8192': expected a power of two from 1 to 4096\n"},
+      {{"--type", "int", "a.bin"},
+       "quorvel: invalid type 'int': expected char, 'unsigned char', 'signed char' or uint8_t\n"},
+      {{"--form", "hex", "a.bin"}, "quorvel: invalid form 'hex': expected array or string\n"},
+      {{"--static", "--header", "x.h", "a.bin"},
+       "quorvel: --static and --header exclude each other: a header declares arrays that other "
+       "files link to\n"},
+      {{"--header", "hex.cpp", "a.bin"},
+       "quorvel: the header and the output are the same file 'hex.cpp'\n"},
+      {{"a.bin", "--header"}, "quorvel: option '--header' requires an argument\n"},
+  };
+  WriteFile(m_dir.Path("hex.cpp"), "previous");
+  const std::vector<std::string> before = test_support::Entries(m_dir.Root());
+  for (const auto& [arguments, message] : cases) {
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_EQ(run.err, message + "Try 'quorvel --help' for more information.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(test_support::Entries(m_dir.Root()), before) << message;
+  }
+  EXPECT_EQ(ReadFile(m_dir.Path("hex.cpp")), "previous");
+}
+
+// Without them, the same names give the classic output as before, with a warning each.
+TEST_F(CliTest, ClassicModeWarnsAboutNamesAndWritesAsBefore) {
+  std::filesystem::create_directory(m_dir.Path("sub"));
+  WriteFile(m_dir.Path("sub/a.bin"), "other");
+  WriteFile(m_dir.Path("int"), "x");
+  const Outcome run = Quorvel(m_dir, {"-o", "-", "a.bin", "sub/a.bin", "int"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, CoreOutput(m_dir, {}, {"a.bin", "sub/a.bin", "int"}));
+  EXPECT_EQ(run.err,
+            "quorvel: warning: 'a.bin' and 'sub/a.bin' both give the name 'a_bin': the output may "
+            "not compile; choose other names with --name (one FILE) or --prefix\n"
+            "quorvel: warning: 'int' gives the name 'int', a C or C++ keyword or a name of the C "
+            "library: the output may not compile; choose other names with --name (one FILE) or "
+            "--prefix\n");
+}
+
+TEST_F(CliTest, BuildOptionsReachTheCore) {
+  struct Case {
+    std::vector<std::string> options;
+    BuildOptions build;
+  };
+  BuildOptions strings;
+  strings.form = OutputForm::String;
+  strings.elementType = ElementType::UnsignedChar;
+  strings.sizeSymbols = true;
+  strings.names = {"res_a_bin", "res_b_txt"};
+  BuildOptions arrays;
+  arrays.elementType = ElementType::Uint8;
+  arrays.internalLinkage = true;
+  arrays.terminator = true;
+  arrays.alignment = 64;
+  arrays.names = {"a_bin", "b_txt"};
+  BuildOptions signedChars;
+  signedChars.elementType = ElementType::SignedChar;
+  signedChars.names = {"a_bin", "b_txt"};
+  const Case cases[] = {
+      {{"--form", "string", "--type=unsigned char", "--size", "--prefix", "res_"}, strings},
+      {{"--type", "uint8_t", "--static", "--nul", "--align", "64", "--form=array"}, arrays},
+      {{"--type", "signed char"}, signedChars},
+  };
+  for (const Case& c : cases) {
+    ConversionSettings settings;
+    settings.build = c.build;
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"-o", "-", "a.bin", "b.txt"});
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, CoreOutput(m_dir, settings, {"a.bin", "b.txt"}));
+  }
+}
+
+TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
+  std::filesystem::create_directories(m_dir.Path("gen/src"));
+  std::filesystem::create_directories(m_dir.Path("gen/include"));
+  const Outcome run = Quorvel(m_dir, {"--header", "gen/include/assets.h", "--size", "--type",
+                                      "unsigned char", "-o", "gen/src/assets.c", "a.bin"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("gen/src/assets.c"))
+                .rfind("#include <stddef.h>\r\n#include \"../include/assets.h\"\r\n\r\n", 0),
+            0u);
+  EXPECT_EQ(ReadFile(m_dir.Path("gen/include/assets.h")),
+            "#ifndef QUORVEL_ASSETS_H\r\n#define QUORVEL_ASSETS_H\r\n\r\n#include <stddef.h>\r\n"
+            "\r\n#ifdef __cplusplus\r\nextern \"C\" {\r\n#endif\r\n\r\n"
+            "extern const unsigned char a_bin[9];\r\nextern const size_t a_bin_size;\r\n\r\n"
+            "#ifdef __cplusplus\r\n}\r\n#endif\r\n\r\n#endif\r\n");
+
+  // A header that cannot be placed is reported before the output is touched.
+  WriteFile(m_dir.Path("x.c"), "previous");
+  const Outcome failed = Quorvel(m_dir, {"--header", "nowhere/x.h", "-o", "x.c", "a.bin"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.err, "quorvel: nowhere/x.h: No such file or directory\n");
+  EXPECT_EQ(ReadFile(m_dir.Path("x.c")), "previous");
+}
+
+TEST_F(CliTest, DashReadsStandardInput) {
+  const std::string command = "cd " + m_dir.Root().string() + " && printf 'hi' | " +
+                              std::string(QUORVEL_CLI) + " -o out.c --no-comments " +
+                              "--form string --name text - && printf 'hi' | " + QUORVEL_CLI +
+                              " -o classic.c --no-comments -";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(m_dir.Path("out.c")),
+            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
+            "#endif\r\n#if defined(__cplusplus)\r\n#error \"compile this file as C (C++ programs "
+            "declare its arrays through a header), or convert with --nul or --form array\"\r\n"
+            "#endif\r\n\r\nconst char text[2] = \r\n\t\"hi\"\r\n;\r\n\r\n");
+  EXPECT_EQ(ReadFile(m_dir.Path("classic.c")),
+            "const char stdin[] = { \r\n\t0x68, 0x69, \r\n}; \r\n\r\n");
+}
+
+// The string form declares the length first: standard input is read whole, then written in the
+// same pieces a file of the same bytes gives; written in order to standard output, it checks the
+// exact sizes by which pieces of a file are placed.
+TEST_F(CliTest, StringFormFromAPipeEqualsFromAFile) {
+  std::mt19937 random(7);
+  std::string bytes(300 * 1024 + 5, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  WriteFile(m_dir.Path("big.bin"), bytes);
+  const std::string options = " --form string --size --no-comments --name big -n 100 ";
+  const std::string command = "cd " + m_dir.Root().string() + " && cat big.bin | " + QUORVEL_CLI +
+                              options + "-o - - >piped.c && " + QUORVEL_CLI + options +
+                              "-o file.c big.bin";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string fromFile = ReadFile(m_dir.Path("file.c"));
+  EXPECT_NE(fromFile.find("const char big[307205] = "), std::string::npos);
+  EXPECT_TRUE(ReadFile(m_dir.Path("piped.c")) == fromFile);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ struct Compiler {
   std::string label;
   std::string command;  // reads writer.c, or writer.c as C++ through -x c++
   bool runs;            // builds a program that runs here, or only compiles
+  bool cxx;             // compiles as C++
+  bool iso;             // -pedantic-errors: no zero-length array, so no empty input
 };
 
 void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.command; }
@@ -62,18 +64,23 @@ void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.com
 std::vector<Compiler> Compilers() {
   const std::string cxx = " -x c++ -std=c++11 -Wno-narrowing";
   return {
-      {"gcc_c99", "gcc -std=c99", true},
-      {"gcc_c11", "gcc -std=c11", true},
-      {"gcc_gnu17", "gcc -std=gnu17", true},
-      {"clang_c99", "clang -std=c99", true},
-      {"clang_c11", "clang -std=c11", true},
-      {"clang_gnu17", "clang -std=gnu17", true},
-      {"gxx_cxx11", "g++" + cxx, true},
-      {"gxx_cxx11_trigraphs", "g++" + cxx + " -trigraphs", true},
-      {"clangxx_cxx11", "clang++" + cxx, true},
-      {"clangxx_cxx11_trigraphs", "clang++" + cxx + " -trigraphs", true},
-      {"mingw64_gcc_c99", "x86_64-w64-mingw32-gcc -std=c99", false},
-      {"mingw32_gxx_cxx11", "i686-w64-mingw32-g++" + cxx, false},
+      {"gcc_c99", "gcc -std=c99", true, false, false},
+      {"gcc_c11", "gcc -std=c11", true, false, false},
+      {"gcc_gnu17", "gcc -std=gnu17", true, false, false},
+      {"clang_c99", "clang -std=c99", true, false, false},
+      {"clang_c11", "clang -std=c11", true, false, false},
+      {"clang_gnu17", "clang -std=gnu17", true, false, false},
+      {"gxx_cxx11", "g++" + cxx, true, true, false},
+      {"gxx_cxx11_trigraphs", "g++" + cxx + " -trigraphs", true, true, false},
+      {"clangxx_cxx11", "clang++" + cxx, true, true, false},
+      {"clangxx_cxx11_trigraphs", "clang++" + cxx + " -trigraphs", true, true, false},
+      {"gcc_c99_pedantic", "gcc -std=c99 -pedantic-errors", true, false, true},
+      {"clang_c11_pedantic", "clang -std=c11 -pedantic-errors", true, false, true},
+      {"gxx_cxx11_pedantic", "g++" + cxx + " -pedantic-errors", true, true, true},
+      {"clangxx_cxx17_pedantic", "clang++ -x c++ -std=c++17 -Wno-narrowing -pedantic-errors", true,
+       true, true},
+      {"mingw64_gcc_c99", "x86_64-w64-mingw32-gcc -std=c99", false, false, false},
+      {"mingw32_gxx_cxx11", "i686-w64-mingw32-g++" + cxx, false, true, false},
   };
 }
 
@@ -89,24 +96,98 @@ int Shell(const std::string& command) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-// A program that includes the output, checks each array's size at compile time (so that a
-// cross compiler proves at least that much) and writes every array to standard output.
-std::string Writer(const std::vector<Input>& inputs) {
-  std::string text = "#include <stdio.h>\n#include \"arrays.inc\"\n";
-  std::string writes;
-  for (const Input& input : inputs) {
-    const std::string name = MakeIdentifier(input.name);
-    text += "typedef char size_of_" + name + "[sizeof " + name +
-            " == " + std::to_string(input.bytes.size()) + " ? 1 : -1];\n";
-    writes += "  fwrite(" + name + ", 1, sizeof " + name + ", stdout);\n";
-  }
-  return text + "int main(void) {\n" + writes + "  return fflush(stdout) != 0;\n}\n";
-}
-
+// One way of converting, and what the writer must expect of it.
 struct Mode {
   std::string label;
   std::vector<std::string> arguments;
+  std::string prefix;        // --prefix
+  bool sizeSymbols = false;  // --size
+  bool terminator = false;   // --nul
+  int alignment = 0;         // --align
+  bool cxx = true;           // compiles as C++ (the string form needs --nul there)
 };
+
+std::vector<Mode> Modes() {
+  const std::string uchar = "unsigned char";
+  return {
+      {"n16_comments", {"-n", "16"}},
+      {"n1_comments", {"-n", "1"}},
+      {"n7_comments", {"-n", "7"}},
+      {"n800_comments", {"-n", "800"}},
+      {"n16_plain", {"-n", "16", "--no-comments"}},
+      {"array_uchar_size_static_align_nul",
+       {"--type", uchar, "--size", "--static", "--align", "64", "--nul"},
+       "",
+       true,
+       true,
+       64},
+      {"array_uint8_prefix_align",
+       {"--type", "uint8_t", "--prefix", "p_", "--align", "4096", "-n", "7", "--no-comments"},
+       "p_",
+       false,
+       false,
+       4096},
+      {"array_schar_size_nul_n1",
+       {"--type", "signed char", "--size", "--nul", "-n", "1"},
+       "",
+       true,
+       true},
+      {"string_uchar_size",
+       {"--form", "string", "--type", uchar, "--size"},
+       "",
+       true,
+       false,
+       0,
+       false},
+      {"string_n1_static_align_prefix",
+       {"--form", "string", "-n", "1", "--static", "--align", "32", "--prefix", "s_"},
+       "s_",
+       false,
+       false,
+       32,
+       false},
+      {"string_n800_uint8_size_nul",
+       {"--form", "string", "-n", "800", "--type", "uint8_t", "--size", "--nul", "--no-comments"},
+       "",
+       true,
+       true},
+      {"string_char_nul_static",
+       {"--form", "string", "--nul", "--static", "-n", "5"},
+       "",
+       false,
+       true},
+  };
+}
+
+bool WarningFree(const Mode& mode) {
+  for (const std::string& argument : mode.arguments) {
+    if (argument == "string" || argument == "unsigned char" || argument == "uint8_t") return true;
+  }
+  return false;
+}
+
+// A program that includes the output, checks each array's size at compile time (so that a
+// cross compiler proves at least that much), its size symbol, terminator and alignment when it
+// runs, and writes every array's data to standard output.
+std::string Writer(const std::vector<Input>& inputs, const Mode& mode) {
+  std::string text = "#include <stdio.h>\n#include <stdint.h>\n#include \"arrays.inc\"\n";
+  std::string body;
+  const int extra = mode.terminator ? 1 : 0;
+  for (const Input& input : inputs) {
+    const std::string name = ArrayName(input.name, mode.prefix);
+    const std::string size = std::to_string(input.bytes.size());
+    text += "typedef char size_of_" + name + "[sizeof " + name + " == " + size + " + " +
+            std::to_string(extra) + " ? 1 : -1];\n";
+    if (mode.sizeSymbols) body += "  if (" + name + "_size != " + size + ") return 2;\n";
+    if (mode.terminator) body += "  if (" + name + "[" + size + "] != 0) return 3;\n";
+    if (mode.alignment != 0) {
+      body += "  if ((uintptr_t)" + name + " % " + std::to_string(mode.alignment) +
+              " != 0) return 4;\n";
+    }
+    body += "  fwrite(" + name + ", 1, " + size + ", stdout);\n";
+  }
+  return text + "int main(void) {\n" + body + "  return fflush(stdout) != 0;\n}\n";
+}
 
 class CompileBack : public ::testing::TestWithParam<Compiler> {
  protected:
@@ -134,24 +215,26 @@ TEST_P(CompileBack, ArraysHoldTheInputsBytes) {
   const Compiler& compiler = GetParam();
   if (!HasProgram(compiler.command)) GTEST_SKIP() << compiler.command << " is not installed";
 
-  const std::vector<Mode> modes = {
-      {"n16_comments", {"-n", "16"}},
-      {"n1_comments", {"-n", "1"}},
-      {"n7_comments", {"-n", "7"}},
-      {"n800_comments", {"-n", "800"}},
-      {"n16_plain", {"-n", "16", "--no-comments"}},
-  };
+  std::vector<Input> inputs;
   std::string expected;
-  for (const Input& input : s_inputs) expected += input.bytes;
+  for (const Input& input : s_inputs) {
+    if (compiler.iso && input.bytes.empty()) continue;
+    inputs.push_back(input);
+    expected += input.bytes;
+  }
 
   const std::string work = s_dir->Path(compiler.label);
   std::filesystem::create_directories(work);
-  WriteFile(work + "/writer.c", Writer(s_inputs));
-  for (const Mode& mode : modes) {
+  for (const Mode& mode : Modes()) {
+    if (compiler.cxx && !mode.cxx) continue;
+    // Values of 0x80 and more in char arrays draw a warning each, which gcc takes seconds per
+    // thousand to print under -pedantic: those compilers check the forms for builds.
+    if (compiler.iso && !WarningFree(mode)) continue;
     SCOPED_TRACE(mode.label);
+    WriteFile(work + "/writer.c", Writer(inputs, mode));
     std::string convert = Quoted(QUORVEL_CLI) + " -o " + Quoted(work + "/arrays.inc");
-    for (const std::string& argument : mode.arguments) convert += " " + argument;
-    for (const Input& input : s_inputs) convert += " " + Quoted(s_dir->Path(input.name));
+    for (const std::string& argument : mode.arguments) convert += " " + Quoted(argument);
+    for (const Input& input : inputs) convert += " " + Quoted(s_dir->Path(input.name));
     ASSERT_EQ(Shell(convert), 0) << convert;
 
     const std::string log = work + "/compile.log";
@@ -171,5 +254,104 @@ TEST_P(CompileBack, ArraysHoldTheInputsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Compilers, CompileBack, ::testing::ValuesIn(Compilers()),
                          [](const auto& info) { return info.param.label; });
+
+}  // namespace
+
+namespace {
+
+// A C++ program sees the arrays only through the header: the output is compiled on its own, as
+// C and, where the form allows, as C++ (the header gives the arrays external linkage there).
+TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
+  struct Pair {
+    std::string c, cxx;
+  };
+  const Pair pairs[] = {{"gcc", "g++"}, {"clang", "clang++"}};
+  struct Form {
+    std::string label;
+    std::vector<std::string> arguments;
+    bool terminator;
+    bool asCxx;  // the output compiles as C++ too
+  };
+  const Form forms[] = {
+      {"array_uchar", {"--type", "unsigned char", "--align", "16"}, false, true},
+      {"array_uint8_nul", {"--type", "uint8_t", "--nul", "--no-comments"}, true, true},
+      {"string_uchar", {"--form", "string", "--type", "unsigned char"}, false, false},
+      {"string_uint8_nul", {"--form", "string", "--type", "uint8_t", "--nul"}, true, true},
+  };
+  test_support::TempDir dir;
+  std::vector<Input> inputs;
+  std::string expected;
+  for (const Input& input : Inputs()) {
+    if (input.bytes.empty()) continue;  // ISO C++ declares no zero-length array
+    inputs.push_back(input);
+    expected += input.bytes;
+    WriteFile(dir.Path(input.name), input.bytes);
+  }
+  // Several pieces of input, each formatted and placed on its own.
+  std::mt19937 random(3);
+  std::string large(400 * 1024 + 3, '\0');
+  for (char& byte : large) byte = static_cast<char>(random() % 3 == 0 ? random() : 'a');
+  inputs.push_back({"large", large});
+  expected += large;
+  WriteFile(dir.Path("large"), large);
+  std::string user = "#include <stdio.h>\n#include \"arrays.h\"\n";
+  std::string body;
+  for (const Input& input : inputs) {
+    const std::string name = ArrayName(input.name, "h_");
+    user += "static_assert(sizeof " + name + " == " + std::to_string(input.bytes.size()) +
+            " + EXTRA, \"exact size\");\n";
+    body += "  if (" + name + "_size != " + std::to_string(input.bytes.size()) + ") return 2;\n";
+    body += "  fwrite(" + name + ", 1, " + name + "_size, stdout);\n";
+  }
+  WriteFile(dir.Path("user.cpp"), user + "int main() {\n" + body + "  return 0;\n}\n");
+
+  for (const Pair& pair : pairs) {
+    if (!HasProgram(pair.c) || !HasProgram(pair.cxx)) continue;
+    for (const Form& form : forms) {
+      for (const bool sourceAsCxx : {false, true}) {
+        if (sourceAsCxx && !form.asCxx) continue;
+        SCOPED_TRACE(pair.cxx + " " + form.label + (sourceAsCxx ? " source as C++" : ""));
+        const std::string source = dir.Path(sourceAsCxx ? "arrays.cpp" : "arrays.c");
+        std::string convert = Quoted(QUORVEL_CLI) + " --size --prefix h_ --header " +
+                              Quoted(dir.Path("arrays.h")) + " -o " + Quoted(source);
+        for (const std::string& argument : form.arguments) convert += " " + Quoted(argument);
+        for (const Input& input : inputs) convert += " " + Quoted(dir.Path(input.name));
+        ASSERT_EQ(Shell(convert), 0) << convert;
+
+        const std::string log = Quoted(dir.Path("compile.log"));
+        const std::string object = Quoted(dir.Path("arrays.o"));
+        const std::string compileSource =
+            (sourceAsCxx ? pair.cxx + " -std=c++11 -Wno-narrowing" : pair.c + " -std=c99") +
+            " -pedantic-errors -c -o " + object + " " + Quoted(source) + " 2>" + log;
+        ASSERT_EQ(Shell(compileSource), 0) << compileSource << "\n"
+                                           << ReadFile(dir.Path("compile.log"));
+        const std::string program = Quoted(dir.Path("user"));
+        const std::string link =
+            pair.cxx + " -std=c++11 -pedantic-errors -DEXTRA=" + (form.terminator ? "1" : "0") +
+            " -o " + program + " " + Quoted(dir.Path("user.cpp")) + " " + object + " 2>" + log;
+        ASSERT_EQ(Shell(link), 0) << link << "\n" << ReadFile(dir.Path("compile.log"));
+        ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
+        EXPECT_TRUE(ReadFile(dir.Path("written.bin")) == expected);
+      }
+    }
+  }
+}
+
+// Without --nul, a literal cannot fill an array of its own length in C++: compiling the string
+// form as C++ stops with a message saying what to do, rather than giving a longer array.
+TEST(CompileBackThroughHeader, StringFormAsCxxStopsWithAReason) {
+  test_support::TempDir dir;
+  WriteFile(dir.Path("x.bin"), "xyz");
+  const std::string source = Quoted(dir.Path("x.cpp"));
+  ASSERT_EQ(
+      Shell(Quoted(QUORVEL_CLI) + " --form string -o " + source + " " + Quoted(dir.Path("x.bin"))),
+      0);
+  for (const std::string cxx : {"g++", "clang++"}) {
+    if (!HasProgram(cxx)) continue;
+    const std::string log = dir.Path("compile.log");
+    EXPECT_NE(Shell(cxx + " -c -o /dev/null " + source + " 2>" + Quoted(log)), 0);
+    EXPECT_NE(ReadFile(log).find("compile this file as C"), std::string::npos) << ReadFile(log);
+  }
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "conversion/conversion.h"
 
 namespace {
@@ -31,6 +33,49 @@ TEST(MakeIdentifier, FollowsTheNamingRules) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MakeIdentifier(c.path), c.expected) << "path: " << c.path;
+    EXPECT_EQ(ArrayName(c.path), c.expected) << "path: " << c.path;
+  }
+}
+
+TEST(ArrayName, StandardInputAndPrefixes) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"-", "", "stdin"},
+      {"-", "res_", "res_stdin"},
+      {"./-", "", "_"},                      // a file of that name
+      {"dir/3d.obj", "res_", "res_3d_obj"},  // after a prefix, a digit may lead
+      {"dir/", "p", "p"},
+      {"C:\\x\\y-z", "P", "Py_z"},
+  };
+  for (const auto& [path, prefix, expected] : cases) {
+    EXPECT_EQ(ArrayName(path, prefix), expected) << path << " " << prefix;
+  }
+}
+
+TEST(NameProblems, EachProblemNamesItsInputs) {
+  struct Case {
+    std::vector<std::string> names;
+    bool sizeSymbols;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c"}, true, {}},
+      {{"a", "", "c"}, false, {"'in1' gives an empty name"}},
+      {{"a", "b", "a"}, false, {"'in0' and 'in2' both give the name 'a'"}},
+      // The size symbol of one array against the name of another, told once per pair.
+      {{"a", "a_size"}, true, {"'in0' and 'in1' both give the name 'a_size'"}},
+      {{"a", "a_size"}, false, {}},
+      {{"x", "x"}, true, {"'in0' and 'in1' both give the name 'x'"}},
+      {{"int", "char8_t", "_Bool", "stdin", "Int"},
+       false,
+       {"'in0' gives the name 'int', a C or C++ keyword or a name of the C library",
+        "'in1' gives the name 'char8_t', a C or C++ keyword or a name of the C library",
+        "'in2' gives the name '_Bool', a C or C++ keyword or a name of the C library",
+        "'in3' gives the name 'stdin', a C or C++ keyword or a name of the C library"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> inputs;
+    for (size_t i = 0; i < c.names.size(); ++i) inputs.push_back("in" + std::to_string(i));
+    EXPECT_EQ(NameProblems(inputs, c.names, c.sizeSymbols), c.problems);
   }
 }
 

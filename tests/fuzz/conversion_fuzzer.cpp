@@ -1,5 +1,5 @@
-// Feeds arbitrary paths to MakeIdentifier and arbitrary bytes and settings to the formatter,
-// and checks what the output format promises rather than exact text.
+// Feeds arbitrary paths to MakeIdentifier and ArrayName and arbitrary bytes and settings to both
+// formatters, and checks what the output format promises rather than exact text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "conversion/array_format.h"
 #include "conversion/conversion.h"
+#include "conversion/string_format.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ void CheckIdentifier(std::string_view path) {
     Check(IsIdentifierChar(identifier[i], i == 0), "identifier characters");
   }
   Check(MakeIdentifier(identifier) == identifier, "a valid identifier is kept");
+  Check(path == "-" || ArrayName(path) == identifier, "derived names are identifiers");
+  const std::string prefixed = ArrayName(path, "p");
+  Check(prefixed.size() == baseLength + 1 || path == "-", "a prefix adds itself");
+  Check(IsIdentifier(prefixed), "a prefixed name is an identifier");
 }
 
 // GCC and Clang join a line whose last character but blanks is a backslash (or "??/" with
@@ -105,6 +110,45 @@ void CheckLines(const uint8_t* data, size_t size, int32_t requested, bool commen
   Check(p == end, "nothing after the last line");
 }
 
+// Reads each line's literal back as a C compiler does (in ISO C modes, trigraphs included) and
+// expects exactly the input's bytes.
+void CheckStringLines(const uint8_t* data, size_t size, int32_t requested) {
+  const size_t n = static_cast<size_t>(ClampBytesPerLine(requested));
+  const size_t exact = string_format::LinesSize(data, size, n);
+  Check(exact + string_format::kOverrun <= string_format::MaxLinesSize(size, n), "size bound");
+  std::vector<char> buffer(exact + string_format::kOverrun);
+  const char* const end = string_format::FormatLines(data, size, n, buffer.data());
+  Check(static_cast<size_t>(end - buffer.data()) == exact, "size known in advance");
+
+  const char* p = buffer.data();
+  size_t consumed = 0;
+  while (consumed < size) {
+    const size_t count = size - consumed < n ? size - consumed : n;
+    Check(p[0] == '\t' && p[1] == '"', "line opens a literal");
+    p += 2;
+    for (size_t i = 0; i < count; ++i) {
+      uint8_t byte;
+      if (*p != '\\') {
+        Check(*p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '?', "plain character");
+        byte = static_cast<uint8_t>(*p++);
+      } else if (p[1] >= '0' && p[1] <= '7') {
+        Check(p[2] >= '0' && p[2] <= '7' && p[3] >= '0' && p[3] <= '7', "three octal digits");
+        byte = static_cast<uint8_t>((p[1] - '0') << 6 | (p[2] - '0') << 3 | (p[3] - '0'));
+        p += 4;
+      } else {
+        Check(p[1] == '"' || p[1] == '\\' || p[1] == '?', "simple escape");
+        byte = static_cast<uint8_t>(p[1]);
+        p += 2;
+      }
+      Check(byte == data[consumed + i], "the literal holds the input's byte");
+    }
+    Check(std::memcmp(p, "\"\r\n", 3) == 0, "line closes the literal");
+    p += 3;
+    consumed += count;
+  }
+  Check(p == end, "nothing after the last line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -118,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckIdentifier(text);
   CheckHeader(text, comments);
   CheckLines(data, size, requested, comments);
+  CheckStringLines(data, size, requested);
   return 0;
 }

@@ -25,7 +25,7 @@ exercise() {
   local programs=("$(find "$tree" -name check_c -type f)" "$(find "$tree" -name check_cxx -type f)")
   "${programs[0]}" && "${programs[1]}" || fail "embedded bytes differ before the change"
 
-  printf 'A line more, so the file has changed.\n' >>"$example/data/greeting.txt"
+  printf 'A line more, so the file has changed.\n' >>"$work/example/data/greeting.txt"
   cmake --build "$tree" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "rebuild"; }
   grep -q "Embedding .*greeting.txt" "$work/build.log" || fail "the changed file was not embedded again"
   "${programs[0]}" && "${programs[1]}" || fail "embedded bytes differ after the change"

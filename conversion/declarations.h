@@ -1,0 +1,28 @@
+// The text around the data lines: what precedes the first array, each array's opening and
+// closing lines, and the header of declarations. With no build option, the classic format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "conversion/output_style.h"
+
+namespace declarations {
+
+// "char", "unsigned char", "signed char" or "uint8_t".
+const char* TypeName(ElementType type);
+
+// Includes, the alignment macro and guards, once before the first array; empty by default.
+std::string Preamble(const OutputStyle& style);
+
+// The line that opens an array of `size` input bytes (the string form declares its length).
+std::string Opening(const OutputStyle& style, std::string_view name, std::string_view path,
+                    unsigned long long size);
+
+// What follows the last data line: the terminator, the closing, the size symbol.
+std::string Closing(const OutputStyle& style, std::string_view name, unsigned long long size);
+
+// An upper bound of Closing's length for names of `nameSize` bytes.
+size_t MaxClosingSize(size_t nameSize);
+
+}  // namespace declarations
