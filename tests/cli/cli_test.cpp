@@ -346,6 +346,9 @@ TEST_F(CliTest, ClosedStandardStreamsAreNotTakenByTheOutput) {
 
 // A process limit leaves no thread to start: the run goes on alone.
 TEST_F(CliTest, NoThreadToBeHadMeansOneThread) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer starts a thread of its own in every process";
+#endif
   std::string bytes(3 << 20, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
   WriteFile(m_dir.Path("big"), bytes);
