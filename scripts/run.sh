@@ -45,7 +45,11 @@ for _ in $(seq 120); do
   xwininfo -root -tree 2>/dev/null | grep -q '"QUORVEL Converter"' && break
 done
 sleep 1
-import -window root -crop 400x380+0+0 "$shot"
+# The window where the system put it (centred): its own rectangle, caption included.
+geometry=$(xwininfo -name "QUORVEL Converter" 2>/dev/null | awk '
+  /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w) printf "%dx%d+%d+%d", w, h, x, y}')
+import -window root ${geometry:+-crop "$geometry"} "$shot"
 echo "Screenshot of the window: $shot"
 WINEPREFIX=$PWD/build/win64/wine/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 wait "$program" 2>/dev/null || true
