@@ -27,6 +27,12 @@ struct FileId {
   }
 };
 
+#ifdef _WIN32
+// A path for the wide calls: from the ANSI code page (UTF-8 under the program's manifest), and
+// with the \\?\ prefix once it is too long for the narrow calls, which stop at MAX_PATH.
+std::wstring SystemPath(const std::string& path);
+#endif
+
 // The system's reason for the last failed call.
 std::string LastError();
 

@@ -31,6 +31,23 @@ bool WriteAll(const char* data, size_t size, WriteCall write) {
 
 }  // namespace
 
+std::wstring SystemPath(const std::string& path) {
+  const int size = static_cast<int>(path.size());
+  std::wstring wide(
+      static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0)), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), size, wide.data(), static_cast<int>(wide.size()));
+  // Short paths stay as given, so that device names such as NUL keep their meaning.
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0 ||
+      wide.rfind(L"\\\\.\\", 0) == 0) {
+    return wide;
+  }
+  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  full.resize(
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  if (full.empty()) return wide;
+  return full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+}
+
 std::string LastError() {
   const DWORD code = GetLastError();
   char text[512] = {};
@@ -48,7 +65,7 @@ Handle StandardOutput() { return reinterpret_cast<Handle>(GetStdHandle(STD_OUTPU
 
 Handle OpenForReading(const std::string& path) {
   // Folders cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: they fail here, as wanted.
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+  const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   return file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<Handle>(file);

@@ -46,7 +46,7 @@ bool OutputFile::Fail() {
 
 bool OutputFile::Open(const std::string& path) {
   m_target = path;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(file_io::SystemPath(path).c_str());
   const bool missing =
       attributes == INVALID_FILE_ATTRIBUTES &&
       (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
@@ -54,8 +54,9 @@ bool OutputFile::Open(const std::string& path) {
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   if (IsDeviceName(path) || !(missing || regular)) {
     // Devices cannot be replaced, only written to; anything else fails here, saying why.
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(file_io::SystemPath(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Fail();
     m_file = reinterpret_cast<file_io::Handle>(file);
     m_mode = Mode::Through;
@@ -73,8 +74,9 @@ bool OutputFile::OpenTemporary() {
   const std::string folder = slash == std::string::npos ? "" : m_target.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     m_temporary = folder + TemporaryName();
-    const HANDLE file = CreateFileA(m_temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(file_io::SystemPath(m_temporary).c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       m_file = reinterpret_cast<file_io::Handle>(file);
       m_mode = Mode::Temporary;
@@ -99,7 +101,8 @@ bool OutputFile::Commit() {
   m_deletePending = false;
   m_file = file_io::kNoFile;
   if (!CloseHandle(file)) return Fail();
-  if (!MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!MoveFileExW(file_io::SystemPath(m_temporary).c_str(), file_io::SystemPath(m_target).c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
     return Fail();
   }
   m_temporary.clear();
@@ -109,7 +112,8 @@ bool OutputFile::Commit() {
 void OutputFile::Discard() {
   if (m_file != file_io::kNoFile) CloseHandle(reinterpret_cast<HANDLE>(m_file));
   m_file = file_io::kNoFile;
-  if (!m_temporary.empty() && !m_deletePending) DeleteFileA(m_temporary.c_str());
+  if (!m_temporary.empty() && !m_deletePending)
+    DeleteFileW(file_io::SystemPath(m_temporary).c_str());
   m_temporary.clear();
 }
 

@@ -476,7 +476,12 @@ TEST_F(Failure, BoxStaysWithinTheScreenForTheLongestName) {
       EXPECT_NE(text.find(kEllipsis), std::string::npos) << text;
       EXPECT_NE(text.find(c.kept + "\n"), std::string::npos) << text;
       EXPECT_EQ(text.find(kReplacement), std::string::npos) << text;
-      EXPECT_NE(text.find("No such"), std::string::npos) << text;
+      // The reason in full, as the system gives it for this name.
+      ConversionSettings settings;
+      settings.outputPath = c.output;
+      const std::string reason = ConvertFiles(settings, inputs).outputError;
+      ASSERT_FALSE(reason.empty());
+      EXPECT_NE(text.find(reason), std::string::npos) << text;
     });
   }
 }
