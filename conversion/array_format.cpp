@@ -75,7 +75,7 @@ char* AppendPrintableScalar(const uint8_t* data, size_t count, char* out) {
 #ifdef QUORVEL_HAVE_SSSE3_PATH
 
 // 16 values become 96 bytes: six 16-byte stores, each a shuffle of the interleaved digit pairs
-// with the "0x" ", " skeleton laid over it. Halves the user time of the table loop on 64 MiB.
+// with the "0x" ", " skeleton laid over it: far fewer stores than the table loop.
 struct HexShuffle {
   alignas(16) int8_t masks[6][16]{};
   alignas(16) int8_t skeleton[6][16]{};

@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kPageSize = 4096;
 
 // Blocks go out in whole multiples of this, the rest waits for the next block, so that file
-// writes start on page boundaries: about 10% less wall time than odd-sized writes (480 MiB out).
+// writes start on page boundaries, which the kernel copies faster than odd-sized writes.
 constexpr size_t kWriteGranule = 64 * 1024;
 
 }  // namespace

@@ -20,7 +20,7 @@ class OutputSink {
   virtual file_io::FileId FileIdentity() const { return {}; }
 
   // Whether writing on a second thread while the next block is formatted pays: not for a
-  // device such as /dev/null or a terminal (16 ms more per 64 MiB into /dev/null).
+  // device such as /dev/null or a terminal, where the hand-over costs more than the write.
   virtual bool OverlapPays() const { return true; }
 
  protected:
