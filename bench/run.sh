@@ -31,10 +31,13 @@ compare() {
     awk -F, -v figure="$figure" 'NR > 1 { v[NR - 1] = (figure == "cpu") ? $5 + $6 : $4 }
       END { print v[1], v[2], v[1] / v[2] }' times.csv
   done >rounds.txt
-  printf '%-46s %8.1f ms %9.1f ms   ratio %.3f (1/%.0f)\n' "$label" \
+  # A ratio under 1 reads best as a fraction (1/78), one above as a factor (x2.0).
+  printf '%-46s %8.1f ms %9.1f ms   ratio %.3f (%s)\n' "$label" \
     "$(cut -d' ' -f1 rounds.txt | median | awk '{ print $1 * 1000 }')" \
     "$(cut -d' ' -f2 rounds.txt | median | awk '{ print $1 * 1000 }')" \
-    "$(cut -d' ' -f3 rounds.txt | median)" "$(cut -d' ' -f3 rounds.txt | median | awk '{ print 1 / $1 }')"
+    "$(cut -d' ' -f3 rounds.txt | median)" \
+    "$(cut -d' ' -f3 rounds.txt | median |
+      awk '{ if ($1 < 1) printf "1/%.0f", 1 / $1; else printf "x%.1f", $1 }')"
 }
 
 echo "input: 64 MiB of random bytes; 16 per line, comments on: ${output_mib} MiB of output; $runs rounds of 3 runs each"

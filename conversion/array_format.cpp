@@ -130,6 +130,23 @@ __attribute__((target("ssse3"))) char* AppendPrintableSsse3(const uint8_t* data,
   return AppendPrintableScalar(data, count, out);
 }
 
+// The column rarely ends in a splice, and whether its tail is blank is a coin toss for random
+// data: finding its last non-blank character without a branch per character keeps the check off
+// the hot path's costs. Columns shorter than one vector take the plain loop.
+__attribute__((target("ssse3"))) void UnspliceColumnSsse3(char* begin, char* end) {
+  if (end - begin >= 16) {
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+    const unsigned blank =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, _mm_set1_epi8(' '))));
+    const unsigned kept = ~blank & 0xFFFFu;
+    if (kept != 0) {
+      const char last = end[-16 + (31 - __builtin_clz(kept))];
+      if (last != '\\' && last != '/') return;
+    }
+  }
+  UnspliceColumn(begin, end);
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -138,7 +155,7 @@ bool HasSsse3() {
 #endif  // QUORVEL_HAVE_SSSE3_PATH
 
 template <char* (*AppendHex)(const uint8_t*, size_t, char*),
-          char* (*AppendPrintable)(const uint8_t*, size_t, char*)>
+          char* (*AppendPrintable)(const uint8_t*, size_t, char*), void (*Unsplice)(char*, char*)>
 char* FormatLinesWith(const uint8_t* data, size_t size, size_t bytesPerLine, bool addComments,
                       char* out) {
   const uint8_t* const end = data + size;
@@ -151,7 +168,7 @@ char* FormatLinesWith(const uint8_t* data, size_t size, size_t bytesPerLine, boo
       out = Append(out, "\t//\t");
       char* const column = out;
       out = AppendPrintable(data, count, out);
-      UnspliceColumn(column, out);
+      Unsplice(column, out);
       *out++ = ' ';
     }
     out = Append(out, kLineEnd);
@@ -192,12 +209,12 @@ char* FormatLines(const uint8_t* data, size_t size, size_t bytesPerLine, bool ad
                   char* out) {
 #ifdef QUORVEL_HAVE_SSSE3_PATH
   if (HasSsse3()) {
-    return FormatLinesWith<AppendHexSsse3, AppendPrintableSsse3>(data, size, bytesPerLine,
-                                                                 addComments, out);
+    return FormatLinesWith<AppendHexSsse3, AppendPrintableSsse3, UnspliceColumnSsse3>(
+        data, size, bytesPerLine, addComments, out);
   }
 #endif
-  return FormatLinesWith<AppendHexScalar, AppendPrintableScalar>(data, size, bytesPerLine,
-                                                                 addComments, out);
+  return FormatLinesWith<AppendHexScalar, AppendPrintableScalar, UnspliceColumn>(
+      data, size, bytesPerLine, addComments, out);
 }
 
 }  // namespace array_format

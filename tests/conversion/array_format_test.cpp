@@ -61,6 +61,12 @@ TEST(FormatLines, CommentColumnNeverEndsInSplice) {
       {"?\?/\\", "??  "}, {"\\\x01\xFF", "   "},  // unprintable bytes are blanks too
       {"\\ \\ ", "    "}, {"a\\b", "a\\b"},       // only the end of the column matters
       {"?/", "?/"},       {"//", "//"},
+      // Columns of a vector and more, where the last non-blank is found sixteen at a time.
+      {"0123456789abcdef\\", "0123456789abcdef "},
+      {"0123456789abcde?\?/", "0123456789abcde?? "},
+      {"0123456789abcdef/", "0123456789abcdef/"},
+      {"x\\" + std::string(16, '\x01'), "x" + std::string(17, ' ')},
+      {"x\\" + std::string(15, '\x01'), "x" + std::string(16, ' ')},
   };
   for (const auto& [bytes, shown] : cases) {
     std::string values;
