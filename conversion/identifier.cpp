@@ -1,20 +1,36 @@
+#include <algorithm>
+
 #include "conversion/conversion.h"
 
 namespace {
 
 // Byte-wise "C" locale classes: bytes of multi-byte characters are neither letters nor digits.
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsIdentifierStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+// `path`'s last component (after the last '/' or '\') appended to `name`, every byte that a C
+// identifier cannot hold at its place turned into '_'.
+std::string AppendBaseName(std::string name, std::string_view path) {
+  const size_t separator = path.find_last_of("/\\");
+  for (const char c : separator == std::string_view::npos ? path : path.substr(separator + 1)) {
+    const bool allowed = name.empty() ? IsIdentifierStart(c) : IsIdentifierChar(c);
+    name += allowed ? c : '_';
+  }
+  return name;
+}
 
 }  // namespace
 
-std::string MakeIdentifier(std::string_view path) {
-  const size_t separator = path.find_last_of("/\\");
-  std::string identifier(separator == std::string_view::npos ? path : path.substr(separator + 1));
-  for (size_t i = 0; i < identifier.size(); ++i) {
-    const auto c = static_cast<unsigned char>(identifier[i]);
-    const bool allowed = IsAsciiLetter(c) || c == '_' || (i > 0 && IsAsciiDigit(c));
-    if (!allowed) identifier[i] = '_';
-  }
-  return identifier;
+std::string MakeIdentifier(std::string_view path) { return AppendBaseName({}, path); }
+
+std::string ArrayName(std::string_view path, std::string_view prefix) {
+  if (path == "-") return std::string(prefix) + "stdin";
+  return AppendBaseName(std::string(prefix), path);
+}
+
+bool IsIdentifier(std::string_view text) {
+  return !text.empty() && IsIdentifierStart(text[0]) &&
+         std::all_of(text.begin(), text.end(), IsIdentifierChar);
 }

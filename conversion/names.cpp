@@ -1,15 +1,9 @@
-#include <algorithm>
 #include <map>
 #include <set>
 
 #include "conversion/conversion.h"
 
 namespace {
-
-bool IsIdentifierStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
 
 // C (to C23) and C++ (to C++20) keywords and alternative operator spellings, then names the C
 // library and the program's entry own: an array called stdin replaces glibc's stream, and the
@@ -34,24 +28,6 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 bool IsKeyword(std::string_view text) {
   return !text.empty() && text.find(' ') == std::string_view::npos &&
          kKeywords.find(" " + std::string(text) + " ") != std::string_view::npos;
-}
-
-bool IsIdentifier(std::string_view text) {
-  return !text.empty() && IsIdentifierStart(text[0]) &&
-         std::all_of(text.begin(), text.end(), IsIdentifierChar);
-}
-
-std::string ArrayName(std::string_view path, std::string_view prefix) {
-  if (path == "-") return std::string(prefix) + "stdin";
-  const size_t separator = path.find_last_of("/\\");
-  const std::string_view last =
-      separator == std::string_view::npos ? path : path.substr(separator + 1);
-  std::string name(prefix);
-  for (const char c : last) {
-    const bool allowed = name.empty() ? IsIdentifierStart(c) : IsIdentifierChar(c);
-    name += allowed ? c : '_';
-  }
-  return name;
 }
 
 std::vector<std::string> NameProblems(const std::vector<std::string>& inputs,
