@@ -3,6 +3,7 @@
 // of the core that formatted it; the file system orders the copies, formatting overlaps them.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -20,13 +21,22 @@ class ParallelFileWriter {
   std::string Run();
 
  private:
+  class ReadTurn;
+
   void Work();
   void Fail(std::string reason);
 
   const file_io::Handle m_file;
   InputSequence& m_inputs;
 
-  std::mutex m_mutex;  // guards the inputs and everything below
+  // The inputs are read by one worker at a time, outside the lock: a read may block for good (a
+  // pipe nobody writes), and the other worker then waits on m_turn, where a signal that ends the
+  // run is acted on at once. A worker blocked on the lock itself is, to ThreadSanitizer, not in
+  // a blocking call, so it would defer such a signal for as long as the read blocks.
+  std::mutex m_mutex;  // guards everything below
+  std::condition_variable m_turn;
+  bool m_reading = false;
+  bool m_done = false;
   unsigned long long m_offset = 0;
   bool m_failed = false;
   std::string m_error;

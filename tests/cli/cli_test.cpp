@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -349,24 +350,26 @@ TEST_F(CliTest, NoThreadToBeHadMeansOneThread) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "ThreadSanitizer starts a thread of its own in every process";
 #endif
+  const bool threadsRefused = test_support::InChild([] {
+    if (!test_support::RefuseNewThreads()) return false;
+    pthread_t thread;
+    return pthread_create(
+               &thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) == EAGAIN;
+  });
+  if (!threadsRefused) GTEST_SKIP() << "cannot make thread creation fail here (seccomp)";
   std::string bytes(3 << 20, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
   WriteFile(m_dir.Path("big"), bytes);
   const std::string expected = CoreOutput(m_dir, {}, {"big"});
   // Written at offsets by two workers, or in order with a writer thread.
-  std::filesystem::create_directory(m_dir.Path("w"));
-  std::filesystem::permissions(m_dir.Path("w"), std::filesystem::perms::all);
-  for (const std::string output : {"w/out.c", "-"}) {
-    const Outcome alone = Quorvel(m_dir, {"-o", output, "big"}, m_dir.Path("w/stdout"), [] {
-      const rlimit one{1, 1};
-      setrlimit(RLIMIT_NPROC, &one);
-      if (!test_support::DropPrivileges()) _exit(126);
+  for (const std::string output : {"out.c", "-"}) {
+    const Outcome alone = Quorvel(m_dir, {"-o", output, "big"}, m_dir.Path("stdout"), [] {
+      if (!test_support::RefuseNewThreads()) _exit(126);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check needs a thread at exit
     });
     EXPECT_EQ(alone.exitCode, 0) << alone.err;
-    EXPECT_TRUE(ReadFile(m_dir.Path(output == "-" ? "w/stdout" : output)) == expected) << output;
+    EXPECT_TRUE(ReadFile(m_dir.Path(output == "-" ? "stdout" : output)) == expected) << output;
   }
-  std::filesystem::remove_all(m_dir.Path("w"));
 }
 
 // Running out of memory ends the run with a message: no exception leaves main unreported.

@@ -666,7 +666,7 @@ TEST_F(ConvertFilesTest, DanglingLinksGetTheirTarget) {
   EXPECT_EQ(ReadFile("sub/new.cpp"), expected);
 }
 
-// A process limit leaves no thread to start: the job is done on one, into a file and through a
+// No thread to be had (a process limit, say): the job is done on one, into a file and through a
 // descriptor.
 TEST_F(ConvertFilesTest, NoThreadToBeHadMeansOneThread) {
   std::string bytes(3 << 20, '\0');
@@ -674,11 +674,8 @@ TEST_F(ConvertFilesTest, NoThreadToBeHadMeansOneThread) {
   for (char& c : bytes) c = static_cast<char>(random());
   WriteFile("big", bytes);
   ASSERT_TRUE(ConvertFiles(Settings("expected.cpp", 16, true), {"big"}).Complete());
-  fs::permissions(".", fs::perms::all);
   EXPECT_TRUE(InChild([] {
-    const rlimit one{1, 1};
-    setrlimit(RLIMIT_NPROC, &one);
-    if (!test_support::DropPrivileges()) return false;
+    if (!test_support::RefuseNewThreads()) return false;
     try {
       std::thread([] {}).join();
       return false;  // the limit did not hold: nothing would be shown
