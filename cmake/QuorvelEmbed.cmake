@@ -1,11 +1,12 @@
 # quorvel_embed(<target> FILES <file>...
 #               [NAMES <id>...] [PREFIX <p>] [HEADER <name.h>]
-#               [TYPE <type>] [FORM auto|array|string] [ALIGN <n>] [NUL])
+#               [TYPE <type>] [FORM auto|array|string] [ALIGN <n>] [NUL] [COMMENTS])
 #
 # Embeds files into <target> at build time: each file becomes an array and its `_size`, declared
 # in HEADER (default <target>_embedded.h, included as #include "<name.h>"). The sources are made
 # again whenever an embedded file or quorvel itself changes. A target may call it several times;
-# calls naming the same HEADER share it.
+# calls naming the same HEADER share it. COMMENTS keeps quorvel's comments (paths, printable
+# characters), which nobody reads in a build: without it the sources compile faster, and as C90.
 #
 # Names: those of one target, over all its calls, are checked together here, at configure time,
 # and so are those of a static or object library against every other target of the build (the
@@ -240,7 +241,7 @@ function(_quorvel_embed_ask_tool target tool options files names)
 endfunction()
 
 function(quorvel_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL" "PREFIX;HEADER;TYPE;FORM;ALIGN" "FILES;NAMES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS" "PREFIX;HEADER;TYPE;FORM;ALIGN" "FILES;NAMES")
   if(NOT DEFINED arg_HEADER)
     set(arg_HEADER "${target}_embedded.h")
   endif()
@@ -286,6 +287,9 @@ function(quorvel_embed target)
   endif()
   if(arg_NUL)
     list(APPEND options --nul)
+  endif()
+  if(NOT arg_COMMENTS)
+    list(APPEND options --no-comments)
   endif()
 
   # Paths as target_sources takes them: relative to this folder, or to its build folder for a
