@@ -342,7 +342,7 @@ function(quorvel_embed target)
     set(count 0)
   endif()
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/quorvel_embed/${target}")
-  file(MAKE_DIRECTORY "${dir}")
+  file(MAKE_DIRECTORY "${dir}/new")
   get_target_property(parts ${target} "_QUORVEL_EMBED_PARTS_${arg_HEADER}")
   if(NOT parts)
     set(parts)
@@ -354,11 +354,17 @@ function(quorvel_embed target)
     if(DEFINED arg_NAMES)
       set(name_option --name "${name}")
     endif()
-    set(source "${dir}/${target}_${count}.${extension}")
+    set(source_name "${target}_${count}.${extension}")
+    set(source "${dir}/${source_name}")
     set(part "${target}_${count}.h")
+    # Made beside, then put in place only where they differ: a file touched but not changed
+    # leaves the sources as they were, and nothing that includes them compiles again.
     add_custom_command(
       OUTPUT "${source}" "${dir}/${part}"
-      COMMAND ${tool} ${options} ${name_option} --header "${dir}/${part}" -o "${source}" "${file}"
+      COMMAND ${tool} ${options} ${name_option} --header "${dir}/new/${part}"
+              -o "${dir}/new/${source_name}" "${file}"
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${dir}/new/${part}" "${dir}/new/${source_name}"
+              "${dir}"
       DEPENDS "${file}" ${tool_depends}
       COMMENT "Embedding ${file} in ${target}"
       VERBATIM)
