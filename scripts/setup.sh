@@ -19,6 +19,8 @@ packages=(
   # packages and their checks: dependencies of the Debian package, its manual page, Debian's
   # own checks of the package
   dpkg-dev man-db groff-base lintian
+  # the README's recipe for Meson, built by a test
+  meson
 )
 
 missing=()
