@@ -16,8 +16,11 @@ packages=(
   # preparing the emulated 32-bit Wine: unpacking packages, its library cache (clang, above,
   # builds its preloaded library)
   dpkg libc-bin
-  # packages and their checks: dependencies of the Debian package, its manual page
-  dpkg-dev man-db groff-base
+  # packages and their checks: dependencies of the Debian package, its manual page, Debian's
+  # own checks of the package
+  dpkg-dev man-db groff-base lintian
+  # the README's recipe for Meson, built by a test
+  meson
 )
 
 missing=()

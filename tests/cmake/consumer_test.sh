@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# tests/cmake/consumer against the installed package, configured and built once with Ninja and
+# every program run; the user's QUORVEL_EXECUTABLE stays unset.
+#   consumer_test.sh BUILD_DIR SOURCE_DIR
+source "$(dirname "$0")/common.sh"
+cp -r "$here/consumer" "$work/consumer"
+# The package by its folder: a quorvel looked for on the PATH would find only the false one.
+cmake -S "$work/consumer" -B "$work/build" -G Ninja -Dquorvel_DIR="$prefix/lib/cmake/quorvel" \
+  >"$work/log" 2>&1 || { cat "$work/log"; fail "configure"; }
+grep -q "QUORVEL_EXECUTABLE" "$work/build/CMakeCache.txt" && fail "QUORVEL_EXECUTABLE in the cache"
+cmake --build "$work/build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "build"; }
+for program in found/found_app sibling/sibling_app scoping/scoping_app names/my-app \
+  strict/c90_array strict/c90_string strict/generated_app strict/genex_app; do
+  "$work/build/$program" || fail "$program"
+done
+
+# A file touched but not changed is embedded again, and nothing compiles again.
+sleep 1 && touch "$work/consumer/data/text.txt"
+cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "rebuild"; }
+grep -q "Embedding .*text.txt" "$work/log" || { cat "$work/log"; fail "the touched file was not embedded again"; }
+! grep -E "Building|Linking" "$work/log" || fail "compiled again after a file was touched, not changed"
+
+# A file changed in content, not in size, compiles its own source again, and not my-app's
+# unity unit of its own sources, which sees only the declarations.
+printf '\000\001\200\377 BLOB' >"$work/consumer/data/blob.bin"
+cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "rebuild"; }
+grep -q "Building C object .*blob\|Building C object .*my-app_1" "$work/log" ||
+  { cat "$work/log"; fail "the changed file's source was not compiled again"; }
+! grep "Building C object .*Unity" "$work/log" || fail "the unity unit compiled again for embedded data"
+echo "consumer: all passed"
