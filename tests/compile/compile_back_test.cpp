@@ -32,7 +32,8 @@ std::vector<Input> Inputs() {
       {"trigraph", "x?\?/yz?\?/?\?/\\?\?/\\"},
       {"empty", ""},  // `{ }`: a zero-length array, an extension of gcc and clang
       {"trigraph_split", "?\?/?\?/?\?/"},
-      // A backslash is a separator for the identifier, so these are named `_` and `__`.
+      // A backslash is a separator for the identifier, so these are named `_` and `__`: the
+      // second is a reserved name, which the options for builds refuse (they take a prefix).
       {"tail\\ ", "path ends in a backslash and a space\\"},
       {"tail\\\t\t", "path ends in a backslash and tabs"},
       {"tail??", "?\?/"},
@@ -116,8 +117,8 @@ std::vector<Mode> Modes() {
       {"n800_comments", {"-n", "800"}},
       {"n16_plain", {"-n", "16", "--no-comments"}},
       {"array_uchar_size_static_align_nul",
-       {"--type", uchar, "--size", "--static", "--align", "64", "--nul"},
-       "",
+       {"--type", uchar, "--size", "--static", "--align", "64", "--nul", "--prefix", "a_"},
+       "a_",
        true,
        true,
        64},
@@ -128,13 +129,13 @@ std::vector<Mode> Modes() {
        false,
        4096},
       {"array_schar_size_nul_n1",
-       {"--type", "signed char", "--size", "--nul", "-n", "1"},
-       "",
+       {"--type", "signed char", "--size", "--nul", "-n", "1", "--prefix", "c_"},
+       "c_",
        true,
        true},
       {"string_uchar_size",
-       {"--form", "string", "--type", uchar, "--size"},
-       "",
+       {"--form", "string", "--type", uchar, "--size", "--prefix", "u_"},
+       "u_",
        true,
        false,
        0,
@@ -147,13 +148,14 @@ std::vector<Mode> Modes() {
        32,
        false},
       {"string_n800_uint8_size_nul",
-       {"--form", "string", "-n", "800", "--type", "uint8_t", "--size", "--nul", "--no-comments"},
-       "",
+       {"--form", "string", "-n", "800", "--type", "uint8_t", "--size", "--nul", "--no-comments",
+        "--prefix", "n_"},
+       "n_",
        true,
        true},
       {"string_char_nul_static",
-       {"--form", "string", "--nul", "--static", "-n", "5"},
-       "",
+       {"--form", "string", "--nul", "--static", "-n", "5", "--prefix", "z_"},
+       "z_",
        false,
        true},
   };
@@ -351,6 +353,47 @@ TEST(CompileBackThroughHeader, StringFormAsCxxStopsWithAReason) {
     const std::string log = dir.Path("compile.log");
     EXPECT_NE(Shell(cxx + " -c -o /dev/null " + source + " 2>" + Quoted(log)), 0);
     EXPECT_NE(ReadFile(log).find("compile this file as C"), std::string::npos) << ReadFile(log);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The rule for names is real: converted without the options for builds (a warning only), what it
+// refuses breaks a program. gcc's GNU modes predefine `linux` (its ISO modes do not), and an
+// array named `time` takes the program's calls of time(), which then jump into its data.
+TEST(NameRule, RefusedNamesBreakAProgram) {
+  if (!HasProgram("gcc")) GTEST_SKIP() << "gcc is not installed";
+  test_support::TempDir dir;
+  const std::string log = Quoted(dir.Path("compile.log"));
+  WriteFile(dir.Path("linux"), "x");
+  const std::string source = Quoted(dir.Path("linux.c"));
+  ASSERT_EQ(
+      Shell(Quoted(QUORVEL_CLI) + " -o " + source + " " + Quoted(dir.Path("linux")) + " 2>" + log),
+      0);
+  EXPECT_EQ(Shell("gcc -std=c17 -c -o /dev/null " + source + " 2>" + log), 0) << ReadFile(log);
+  EXPECT_NE(Shell("gcc -std=gnu17 -c -o /dev/null " + source + " 2>" + log), 0);
+
+  WriteFile(dir.Path("time"), std::string(64, '\xC3'));
+  WriteFile(dir.Path("main.c"), "#include <time.h>\nint main(void) { return time(0) == 0; }\n");
+  // The same program with the array under another name runs: the name alone breaks it.
+  for (const std::string prefix : {"", "p_"}) {
+    SCOPED_TRACE("prefix '" + prefix + "'");
+    const std::string arrays = Quoted(dir.Path("arrays.c"));
+    const std::string program = Quoted(dir.Path("program"));
+    ASSERT_EQ(Shell(Quoted(QUORVEL_CLI) + (prefix.empty() ? "" : " --prefix " + prefix) + " -o " +
+                    arrays + " " + Quoted(dir.Path("time")) + " 2>" + log),
+              0);
+    ASSERT_EQ(Shell("gcc -w -o " + program + " " + Quoted(dir.Path("main.c")) + " " + arrays +
+                    " 2>" + log),
+              0)
+        << ReadFile(dir.Path("compile.log"));
+    if (prefix.empty()) {
+      EXPECT_NE(Shell(program + " 2>/dev/null"), 0);
+    } else {
+      EXPECT_EQ(Shell(program), 0);
+    }
   }
 }
 
