@@ -398,3 +398,37 @@ TEST(NameRule, RefusedNamesBreakAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard input that is a regular file already read from: both forms hold the bytes from its
+// position on, and the string form's declared length, its size symbol and the header's length
+// are theirs, checked by a program built from the output, as C, and its header.
+TEST(CompileBackThroughHeader, StandardInputReadFromAnOffset) {
+  if (!HasProgram("gcc")) GTEST_SKIP() << "gcc is not installed";
+  test_support::TempDir dir;
+  WriteFile(dir.Path("eight"), "ABC\x01\"\\?\xFF");
+  const std::string rest = "\x01\"\\?\xFF";
+  WriteFile(dir.Path("user.c"),
+            "#include <stdio.h>\n#include \"s.h\"\n"
+            "typedef char exact[sizeof s == 5 ? 1 : -1];\n"
+            "int main(void) { return s_size != 5 || fwrite(s, 1, sizeof s, stdout) != 5; }\n");
+  const std::string log = Quoted(dir.Path("compile.log"));
+  for (const std::string form : {"string", "array"}) {
+    SCOPED_TRACE(form);
+    const std::string convert =
+        "(dd bs=1 count=3 of=/dev/null 2>/dev/null; " + Quoted(QUORVEL_CLI) + " --form " + form +
+        " --type 'unsigned char' --size --header " + Quoted(dir.Path("s.h")) + " --name s -o " +
+        Quoted(dir.Path("s.c")) + " -) <" + Quoted(dir.Path("eight"));
+    ASSERT_EQ(Shell(convert), 0) << convert;
+    const std::string program = Quoted(dir.Path("user"));
+    const std::string build = "gcc -std=c99 -pedantic-errors -o " + program + " " +
+                              Quoted(dir.Path("user.c")) + " " + Quoted(dir.Path("s.c")) + " 2>" +
+                              log;
+    ASSERT_EQ(Shell(build), 0) << build << "\n" << ReadFile(dir.Path("compile.log"));
+    ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
+    EXPECT_EQ(ReadFile(dir.Path("written.bin")), rest);
+  }
+}
+
+}  // namespace
