@@ -263,11 +263,19 @@ namespace {
 
 // A C++ program sees the arrays only through the header: the output is compiled on its own, as
 // C and, where the form allows, as C++ (the header gives the arrays external linkage there).
-TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
-  struct Pair {
-    std::string c, cxx;
-  };
-  const Pair pairs[] = {{"gcc", "g++"}, {"clang", "clang++"}};
+struct CompilerPair {
+  std::string c, cxx;
+};
+
+void PrintTo(const CompilerPair& pair, std::ostream* out) { *out << pair.c << " and " << pair.cxx; }
+
+class CompileBackThroughHeader : public ::testing::TestWithParam<CompilerPair> {};
+
+TEST_P(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
+  const CompilerPair& pair = GetParam();
+  if (!HasProgram(pair.c) || !HasProgram(pair.cxx)) {
+    GTEST_SKIP() << pair.c << " or " << pair.cxx << " is not installed";
+  }
   struct Form {
     std::string label;
     std::vector<std::string> arguments;
@@ -307,54 +315,55 @@ TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
   }
   WriteFile(dir.Path("user.cpp"), user + "int main() {\n" + body + "  return 0;\n}\n");
 
-  for (const Pair& pair : pairs) {
-    if (!HasProgram(pair.c) || !HasProgram(pair.cxx)) continue;
-    for (const Form& form : forms) {
-      for (const bool sourceAsCxx : {false, true}) {
-        if (sourceAsCxx && !form.asCxx) continue;
-        SCOPED_TRACE(pair.cxx + " " + form.label + (sourceAsCxx ? " source as C++" : ""));
-        const std::string source = dir.Path(sourceAsCxx ? "arrays.cpp" : "arrays.c");
-        std::string convert = Quoted(QUORVEL_CLI) + " --size --prefix h_ --header " +
-                              Quoted(dir.Path("arrays.h")) + " -o " + Quoted(source);
-        for (const std::string& argument : form.arguments) convert += " " + Quoted(argument);
-        for (const Input& input : inputs) convert += " " + Quoted(dir.Path(input.name));
-        ASSERT_EQ(Shell(convert), 0) << convert;
+  for (const Form& form : forms) {
+    for (const bool sourceAsCxx : {false, true}) {
+      if (sourceAsCxx && !form.asCxx) continue;
+      SCOPED_TRACE(pair.cxx + " " + form.label + (sourceAsCxx ? " source as C++" : ""));
+      const std::string source = dir.Path(sourceAsCxx ? "arrays.cpp" : "arrays.c");
+      std::string convert = Quoted(QUORVEL_CLI) + " --size --prefix h_ --header " +
+                            Quoted(dir.Path("arrays.h")) + " -o " + Quoted(source);
+      for (const std::string& argument : form.arguments) convert += " " + Quoted(argument);
+      for (const Input& input : inputs) convert += " " + Quoted(dir.Path(input.name));
+      ASSERT_EQ(Shell(convert), 0) << convert;
 
-        const std::string log = Quoted(dir.Path("compile.log"));
-        const std::string object = Quoted(dir.Path("arrays.o"));
-        const std::string compileSource =
-            (sourceAsCxx ? pair.cxx + " -std=c++11 -Wno-narrowing" : pair.c + " -std=c99") +
-            " -pedantic-errors -c -o " + object + " " + Quoted(source) + " 2>" + log;
-        ASSERT_EQ(Shell(compileSource), 0) << compileSource << "\n"
-                                           << ReadFile(dir.Path("compile.log"));
-        const std::string program = Quoted(dir.Path("user"));
-        const std::string link =
-            pair.cxx + " -std=c++11 -pedantic-errors -DEXTRA=" + (form.terminator ? "1" : "0") +
-            " -o " + program + " " + Quoted(dir.Path("user.cpp")) + " " + object + " 2>" + log;
-        ASSERT_EQ(Shell(link), 0) << link << "\n" << ReadFile(dir.Path("compile.log"));
-        ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
-        EXPECT_TRUE(ReadFile(dir.Path("written.bin")) == expected);
-      }
+      const std::string log = Quoted(dir.Path("compile.log"));
+      const std::string object = Quoted(dir.Path("arrays.o"));
+      const std::string compileSource =
+          (sourceAsCxx ? pair.cxx + " -std=c++11 -Wno-narrowing" : pair.c + " -std=c99") +
+          " -pedantic-errors -c -o " + object + " " + Quoted(source) + " 2>" + log;
+      ASSERT_EQ(Shell(compileSource), 0) << compileSource << "\n"
+                                         << ReadFile(dir.Path("compile.log"));
+      const std::string program = Quoted(dir.Path("user"));
+      const std::string link =
+          pair.cxx + " -std=c++11 -pedantic-errors -DEXTRA=" + (form.terminator ? "1" : "0") +
+          " -o " + program + " " + Quoted(dir.Path("user.cpp")) + " " + object + " 2>" + log;
+      ASSERT_EQ(Shell(link), 0) << link << "\n" << ReadFile(dir.Path("compile.log"));
+      ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
+      EXPECT_TRUE(ReadFile(dir.Path("written.bin")) == expected);
     }
   }
 }
 
 // Without --nul, a literal cannot fill an array of its own length in C++: compiling the string
 // form as C++ stops with a message saying what to do, rather than giving a longer array.
-TEST(CompileBackThroughHeader, StringFormAsCxxStopsWithAReason) {
+TEST_P(CompileBackThroughHeader, StringFormAsCxxStopsWithAReason) {
+  const std::string& cxx = GetParam().cxx;
+  if (!HasProgram(cxx)) GTEST_SKIP() << cxx << " is not installed";
   test_support::TempDir dir;
   WriteFile(dir.Path("x.bin"), "xyz");
   const std::string source = Quoted(dir.Path("x.cpp"));
   ASSERT_EQ(
       Shell(Quoted(QUORVEL_CLI) + " --form string -o " + source + " " + Quoted(dir.Path("x.bin"))),
       0);
-  for (const std::string cxx : {"g++", "clang++"}) {
-    if (!HasProgram(cxx)) continue;
-    const std::string log = dir.Path("compile.log");
-    EXPECT_NE(Shell(cxx + " -c -o /dev/null " + source + " 2>" + Quoted(log)), 0);
-    EXPECT_NE(ReadFile(log).find("compile this file as C"), std::string::npos) << ReadFile(log);
-  }
+  const std::string log = dir.Path("compile.log");
+  EXPECT_NE(Shell(cxx + " -c -o /dev/null " + source + " 2>" + Quoted(log)), 0);
+  EXPECT_NE(ReadFile(log).find("compile this file as C"), std::string::npos) << ReadFile(log);
 }
+
+INSTANTIATE_TEST_SUITE_P(Compilers, CompileBackThroughHeader,
+                         ::testing::Values(CompilerPair{"gcc", "g++"},
+                                           CompilerPair{"clang", "clang++"}),
+                         [](const auto& info) { return info.param.c; });
 
 }  // namespace
 
@@ -404,7 +413,7 @@ namespace {
 // Standard input that is a regular file already read from: both forms hold the bytes from its
 // position on, and the string form's declared length, its size symbol and the header's length
 // are theirs, checked by a program built from the output, as C, and its header.
-TEST(CompileBackThroughHeader, StandardInputReadFromAnOffset) {
+TEST(CompileBackStandardInput, ReadFromAnOffset) {
   if (!HasProgram("gcc")) GTEST_SKIP() << "gcc is not installed";
   test_support::TempDir dir;
   WriteFile(dir.Path("eight"), "ABC\x01\"\\?\xFF");

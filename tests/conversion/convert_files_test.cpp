@@ -623,7 +623,9 @@ TEST_F(ConvertFilesTest, ReadOnlyOutputIsNotReplaced) {
   WriteFile("a", "1");
   WriteFile("hex.cpp", "previous");
   ASSERT_EQ(chmod("hex.cpp", 0444), 0);
-  // Root may write any file, so the job runs as an unprivileged user.
+  // Root may write any file, so the job runs as an unprivileged user, in a folder it may write:
+  // nothing but the file's own mode keeps a new file from being put in its place.
+  fs::permissions(".", fs::perms::all);
   EXPECT_TRUE(InChild([] {
     if (!test_support::DropPrivileges()) return false;
     const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a"});
@@ -813,45 +815,59 @@ TEST_F(ConvertFilesTest, NoThreadToBeHadMeansOneThread) {
 
 // A folder that takes no new entry, and a file that may be written: it is written in place.
 // Only then: a file that may not be written stays as it was.
-TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
+struct ClosedFolder {
+  const char* folder;
+  fs::perms folderMode;
+  fs::perms fileMode;
+  bool written;
+};
+
+const fs::perms kReadAndEnter = fs::perms::owner_read | fs::perms::owner_exec |
+                                fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+const fs::perms kReadAndWrite = fs::perms::owner_read | fs::perms::owner_write |
+                                fs::perms::group_read | fs::perms::group_write |
+                                fs::perms::others_read | fs::perms::others_write;
+
+void ExpectWrittenInPlaceOrKept(const ClosedFolder& c) {
   WriteFile("a", "1");
   const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
-  struct Case {
-    const char* folder;
-    fs::perms folderMode;
-    fs::perms fileMode;
-    bool written;
+  fs::create_directory(c.folder);
+  const std::string output = std::string(c.folder) + "/hex.cpp";
+  WriteFile(output, "previous");
+  fs::permissions(output, c.fileMode);
+  fs::permissions(c.folder, c.folderMode);
+  EXPECT_TRUE(InChild([&] {
+    if (!test_support::DropPrivileges()) return false;
+    const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
+    return c.written
+               ? result.Complete()
+               : result.status == Status::OutputFailed && result.outputError == "Permission denied";
+  })) << c.folder;
+  fs::permissions(c.folder, fs::perms::all);
+  EXPECT_EQ(ReadFile(output), c.written ? expected : "previous") << c.folder;
+  EXPECT_EQ(test_support::Entries(c.folder), std::vector<std::string>{"hex.cpp"}) << c.folder;
+}
+
+TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
+  const ClosedFolder cases[] = {
+      {"readonly", kReadAndEnter, kReadAndWrite, true},
+      {"readonly-file", kReadAndEnter,
+       kReadAndWrite & ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write),
+       false},
   };
-  const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
-  const Case cases[] = {
-      {"readonly", rx, rw, true},
-      {"sticky", fs::perms::all | fs::perms::sticky_bit, rw, true},
-      {"readonly-file", rx,
-       rw & ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write), false},
-  };
-  const bool root = geteuid() == 0;
-  for (const Case& c : cases) {
-    // Without root, a sticky folder of our own lets us replace our file: nothing to show.
-    if (!root && c.folder == std::string("sticky")) continue;
-    fs::create_directory(c.folder);
-    const std::string output = std::string(c.folder) + "/hex.cpp";
-    WriteFile(output, "previous");
-    fs::permissions(output, c.fileMode);
-    fs::permissions(c.folder, c.folderMode);
-    EXPECT_TRUE(InChild([&] {
-      if (!test_support::DropPrivileges()) return false;
-      const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
-      return c.written ? result.Complete()
-                       : result.status == Status::OutputFailed &&
-                             result.outputError == "Permission denied";
-    })) << c.folder;
-    fs::permissions(c.folder, fs::perms::all);
-    EXPECT_EQ(ReadFile(output), c.written ? expected : "previous") << c.folder;
-    EXPECT_EQ(test_support::Entries(c.folder), std::vector<std::string>{"hex.cpp"}) << c.folder;
+  for (const ClosedFolder& c : cases) ExpectWrittenInPlaceOrKept(c);
+}
+
+// A sticky folder takes no new entry over a file of another owner: root's file, written by an
+// unprivileged user.
+TEST_F(ConvertFilesTest, WritableFileInAStickyFolderIsWrittenInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: in a sticky folder of our own, our file may be replaced, so "
+                    "there is nothing to show";
   }
+  ExpectWrittenInPlaceOrKept(
+      {"sticky", fs::perms::all | fs::perms::sticky_bit, kReadAndWrite, true});
 }
 
 #endif  // _WIN32
