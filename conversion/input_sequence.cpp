@@ -70,12 +70,19 @@ void InputSequence::CutShort(std::string reason) {
       {m_index, m_inputs[m_index], EntryProblem::Kind::CutShort, std::move(reason)});
 }
 
+// Whether a regular file that ended before its length when opened shrank, rather than having a
+// size that was never its length (as files of /sys have): it then ends where it was read to.
+bool InputSequence::Shrank() const {
+  unsigned long long left = 0;
+  return !file_io::RegularFileRemaining(m_file, left) || left == 0;
+}
+
 // A regular file that changed length while it was read is told, in its own terms: the array
 // form holds what the file delivered; the string form the length it declared.
 void InputSequence::CheckLengthAtEnd() {
   if (!m_lengthKnown || m_zeroFilling) return;
   unsigned long long more = 0;
-  if (m_read < m_length) {
+  if (m_read < m_length && Shrank()) {
     CutShort("the file shrank while it was read: " + std::to_string(m_read) + " of its " +
              std::to_string(m_length) + " bytes");
   } else if (m_style.Strings() && file_io::RegularFileRemaining(m_file, more) && more > 0) {
@@ -133,9 +140,11 @@ size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
     got = file_io::ReadFull(m_file, buffer, wanted, failed);
     if (got < wanted) {
       m_zeroFilling = true;
-      CutShort((failed ? file_io::LastError() : "the file shrank while it was read") + " after " +
-               std::to_string(m_read + got) + " of its " + std::to_string(m_length) +
-               " bytes: the rest of the length declared is written as zeros");
+      const std::string why = failed     ? file_io::LastError()
+                              : Shrank() ? "the file shrank while it was read"
+                                         : "the file ended sooner than its size said";
+      CutShort(why + ", after " + std::to_string(m_read + got) + " of its " +
+               std::to_string(m_length) + " bytes: the rest of the length declared is zeros");
       failed = false;
     }
   }

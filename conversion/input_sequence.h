@@ -55,6 +55,7 @@ class InputSequence {
   bool KnowLength();
   size_t Read(unsigned char* buffer, bool& failed);
   void CutShort(std::string reason);
+  bool Shrank() const;
   void CheckLengthAtEnd();
 
   const std::vector<std::string>& m_inputs;

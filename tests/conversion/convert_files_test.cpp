@@ -340,7 +340,9 @@ namespace {
 std::mutex g_readMutex;
 ino_t g_failingInode = 0, g_loggedInode = 0, g_growingInode = 0;
 off_t g_failAfter = 0;
-bool g_endInstead = false;  // the failing file ends there (as a shrunk one would) instead
+bool g_endInstead = false;       // the failing file ends there although its size says more
+bool g_truncateInstead = false;  // the failing file is cut to that length there
+std::string g_failingPath;
 std::string g_growingPath, g_growth;
 bool g_loggedWasRead = false;
 
@@ -359,6 +361,10 @@ extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size) {
       const off_t at = lseek(fd, 0, SEEK_CUR);
       if (at >= g_failAfter) {
         if (g_endInstead) return 0;
+        if (g_truncateInstead) {
+          if (truncate(g_failingPath.c_str(), g_failAfter) != 0) std::abort();
+          return __real_read(fd, buffer, size);
+        }
         errno = EIO;
         return -1;
       }
@@ -397,14 +403,18 @@ class ShimmedFile {
   ino_t& m_inode;
 };
 
-// While it lives, reading `path` fails with EIO once `failAfter` bytes were delivered, or, with
-// `ends`, finds the file's end there, as if it had shrunk.
+// While it lives, reading `path` fails with EIO once `failAfter` bytes were delivered, or there
+// finds the file's end (`Ends`, as files of /sys whose size is not their length do), or the file
+// cut to that length (`Shrinks`).
 class FlakyInput : ShimmedFile {
  public:
-  FlakyInput(const std::string& path, off_t failAfter, bool ends = false)
+  enum Way { Fails, Ends, Shrinks };
+  FlakyInput(const std::string& path, off_t failAfter, Way way = Fails)
       : ShimmedFile(g_failingInode, path, [&] {
           g_failAfter = failAfter;
-          g_endInstead = ends;
+          g_endInstead = way == Ends;
+          g_truncateInstead = way == Shrinks;
+          g_failingPath = path;
         }) {}
 };
 
@@ -522,7 +532,7 @@ TEST_F(ConvertFilesTest, ReadErrorKeepsWhatWasReadAndIsReported) {
 // is read, the declared length, the literal, the size symbol and the length given to the header
 // agree, and what happened is told truly; the array form holds what the file delivered.
 TEST_F(ConvertFilesTest, DeclaredLengthsHoldWhateverTheFileDoes) {
-  enum class Change { Shrinks, Fails, Grows, ReadFromAnOffset };
+  enum class Change { Shrinks, Fails, EndsSoonerThanItsSize, Grows, ReadFromAnOffset };
   struct Case {
     Change change;
     OutputForm form;
@@ -530,7 +540,7 @@ TEST_F(ConvertFilesTest, DeclaredLengthsHoldWhateverTheFileDoes) {
     unsigned long long size;
     std::string problem;  // empty for none
   };
-  const std::string zeros = "the rest of the length declared is written as zeros";
+  const std::string zeros = ", after 6 of its 10 bytes: the rest of the length declared is zeros";
   const std::string string6 =
       "const char f[10] = \r\n\t\"0123\"\r\n\t\"45\\000\\000\"\r\n\t\"\\000\\000\"\r\n;\r\n"
       "const size_t f_size = 10;\r\n\r\n";
@@ -539,12 +549,15 @@ TEST_F(ConvertFilesTest, DeclaredLengthsHoldWhateverTheFileDoes) {
       "const size_t f_size = 6;\r\n\r\n";
   const Case cases[] = {
       {Change::Shrinks, OutputForm::String, string6, 10,
-       "the file shrank while it was read after 6 of its 10 bytes: " + zeros},
+       "the file shrank while it was read" + zeros},
       {Change::Shrinks, OutputForm::Array, array6, 6,
        "the file shrank while it was read: 6 of its 10 bytes"},
-      {Change::Fails, OutputForm::String, string6, 10,
-       "Input/output error after 6 of its 10 bytes: " + zeros},
+      {Change::Fails, OutputForm::String, string6, 10, "Input/output error" + zeros},
       {Change::Fails, OutputForm::Array, array6, 6, "Input/output error"},
+      // The array form takes what such a file delivers; the string form has declared its size.
+      {Change::EndsSoonerThanItsSize, OutputForm::String, string6, 10,
+       "the file ended sooner than its size said" + zeros},
+      {Change::EndsSoonerThanItsSize, OutputForm::Array, array6, 6, ""},
       // Appended to as it is first read: the string form stops at the length it declared.
       {Change::Grows, OutputForm::String,
        "const char f[10] = \r\n\t\"0123\"\r\n\t\"4567\"\r\n\t\"89\"\r\n;\r\n"
@@ -573,8 +586,12 @@ TEST_F(ConvertFilesTest, DeclaredLengthsHoldWhateverTheFileDoes) {
     settings.build.names = {"f"};
     ConversionResult result;
     {
-      const FlakyInput flaky(c.change == Change::Shrinks || c.change == Change::Fails ? "f" : "", 6,
-                             c.change == Change::Shrinks);
+      const bool flakes = c.change == Change::Shrinks || c.change == Change::Fails ||
+                          c.change == Change::EndsSoonerThanItsSize;
+      const FlakyInput flaky(flakes ? "f" : "", 6,
+                             c.change == Change::Shrinks ? FlakyInput::Shrinks
+                             : c.change == Change::Fails ? FlakyInput::Fails
+                                                         : FlakyInput::Ends);
       const GrowingInput growing(c.change == Change::Grows ? "f" : "", "abc");
       if (c.change == Change::ReadFromAnOffset) {
         const int saved = dup(0);
