@@ -85,13 +85,20 @@ std::string MakeIdentifier(std::string_view path);
 // input), and with a prefix in front, after which a leading digit is kept.
 std::string ArrayName(std::string_view path, std::string_view prefix = {});
 
-// Why the names of these inputs cannot compile, one message per problem naming the inputs: an
-// empty name, a C or C++ keyword, two arrays (or size symbols, with `sizeSymbols`) of one name.
+// Why the names of these inputs cannot compile or would break the program, one message per
+// problem naming the inputs: an empty name, a name NameHazard() objects to, two arrays (or size
+// symbols, with `sizeSymbols`) of one name.
 std::vector<std::string> NameProblems(const std::vector<std::string>& inputs,
                                       const std::vector<std::string>& names, bool sizeSymbols);
 
 bool IsIdentifier(std::string_view text);
-bool IsKeyword(std::string_view text);
+
+// Why an array may not have this name, or empty: a C or C++ keyword; a reserved identifier
+// (beginning with __ or _ and a capital); a macro that gcc, clang or mingw-w64 predefine
+// (linux, unix, i386, WIN32); a name <stddef.h> or <stdint.h> define (NULL, size_t, uint8_t);
+// a function or object of the C or POSIX library (time, malloc, read, stdin) or of the
+// program's start (main, _start).
+std::string_view NameHazard(std::string_view name);
 
 // The header of declarations for what was written: include guard, `extern "C"` for C++, one
 // `extern` declaration per array (with its exact length) and size symbol.

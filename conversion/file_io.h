@@ -62,7 +62,8 @@ FileId Identity(Handle file);
 // Standard input as a handle of its own, read as bytes, for Close() to close.
 Handle OpenStandardInput();
 
-// A regular file's length; false for anything else.
-bool RegularFileSize(Handle file, unsigned long long& size);
+// A regular file's length from the handle's position on (standard input may have been read
+// from already); false for anything else.
+bool RegularFileRemaining(Handle file, unsigned long long& size);
 
 }  // namespace file_io

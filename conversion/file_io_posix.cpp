@@ -87,10 +87,12 @@ bool IsDevice(Handle fd) {
 
 Handle OpenStandardInput() { return fcntl(0, F_DUPFD_CLOEXEC, 0); }
 
-bool RegularFileSize(Handle fd, unsigned long long& size) {
+bool RegularFileRemaining(Handle fd, unsigned long long& size) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  size = static_cast<unsigned long long>(info.st_size);
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  size = info.st_size > at ? static_cast<unsigned long long>(info.st_size - at) : 0;
   return true;
 }
 

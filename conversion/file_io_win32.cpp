@@ -118,12 +118,15 @@ Handle OpenStandardInput() {
   return reinterpret_cast<Handle>(duplicate);
 }
 
-bool RegularFileSize(Handle file, unsigned long long& size) {
-  LARGE_INTEGER length;
-  if (GetFileType(Native(file)) != FILE_TYPE_DISK || !GetFileSizeEx(Native(file), &length)) {
+bool RegularFileRemaining(Handle file, unsigned long long& size) {
+  LARGE_INTEGER length, at, none{};
+  if (GetFileType(Native(file)) != FILE_TYPE_DISK || !GetFileSizeEx(Native(file), &length) ||
+      !SetFilePointerEx(Native(file), none, &at, FILE_CURRENT)) {
     return false;
   }
-  size = static_cast<unsigned long long>(length.QuadPart);
+  size = length.QuadPart > at.QuadPart
+             ? static_cast<unsigned long long>(length.QuadPart - at.QuadPart)
+             : 0;
   return true;
 }
 

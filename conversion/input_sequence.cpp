@@ -43,10 +43,12 @@ size_t InputSequence::TypicalMaxPieceSize() const {
   return lines + declarations::MaxClosingSize(64);
 }
 
-// Finds the current input's length for the string form's opening: a regular file's size, or,
-// for anything else (and files such as those of /proc that say 0), everything it delivers.
+// Finds the current input's length: a regular file's, from where it is read on; with the string
+// form, whose opening declares it, anything else (and files such as those of /proc that say 0)
+// is read whole first.
 bool InputSequence::KnowLength() {
-  m_fromWhole = !file_io::RegularFileSize(m_file, m_length) || m_length == 0;
+  m_lengthKnown = file_io::RegularFileRemaining(m_file, m_length) && m_length != 0;
+  m_fromWhole = m_style.Strings() && !m_lengthKnown;
   if (!m_fromWhole) return true;
   m_whole.clear();
   m_wholeOffset = 0;
@@ -61,6 +63,32 @@ bool InputSequence::KnowLength() {
   }
   m_length = m_whole.size();
   return !failed;
+}
+
+void InputSequence::CutShort(std::string reason) {
+  m_result.problems.push_back(
+      {m_index, m_inputs[m_index], EntryProblem::Kind::CutShort, std::move(reason)});
+}
+
+// Whether a regular file that ended before its length when opened shrank, rather than having a
+// size that was never its length (as files of /sys have): it then ends where it was read to.
+bool InputSequence::Shrank() const {
+  unsigned long long left = 0;
+  return !file_io::RegularFileRemaining(m_file, left) || left == 0;
+}
+
+// A regular file that changed length while it was read is told, in its own terms: the array
+// form holds what the file delivered; the string form the length it declared.
+void InputSequence::CheckLengthAtEnd() {
+  if (!m_lengthKnown || m_zeroFilling) return;
+  unsigned long long more = 0;
+  if (m_read < m_length && Shrank()) {
+    CutShort("the file shrank while it was read: " + std::to_string(m_read) + " of its " +
+             std::to_string(m_length) + " bytes");
+  } else if (m_style.Strings() && file_io::RegularFileRemaining(m_file, more) && more > 0) {
+    CutShort("the file grew while it was read: only the " + std::to_string(m_length) +
+             " bytes it had when opened were converted");
+  }
 }
 
 bool InputSequence::OpenNext(Piece& piece) {
@@ -82,11 +110,8 @@ bool InputSequence::OpenNext(Piece& piece) {
     m_name = m_style.build.names.empty() ? ArrayName(path) : m_style.build.names[m_index];
     m_read = 0;
     m_length = 0;
-    m_fromWhole = false;
-    if (m_style.Strings() && !KnowLength()) {
-      m_result.problems.push_back(
-          {m_index, path, EntryProblem::Kind::CutShort, file_io::LastError()});
-    }
+    m_zeroFilling = false;
+    if (!KnowLength()) CutShort(file_io::LastError());
     if (!m_preambleWritten) {
       piece.header = declarations::Preamble(m_style);
       m_preambleWritten = true;
@@ -105,12 +130,26 @@ size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
     m_wholeOffset += count;
     return count;
   }
-  // The string form reads no more than its opening declared.
+  if (!m_style.Strings()) return file_io::ReadFull(m_file, buffer, m_readSize, failed);
+  // The string form reads no more than its opening declared, and gives no fewer bytes: once the
+  // file ends early, the rest of the declared length is zeros, and that is told.
   const size_t wanted =
-      m_style.Strings()
-          ? static_cast<size_t>(std::min<unsigned long long>(m_readSize, m_length - m_read))
-          : m_readSize;
-  return file_io::ReadFull(m_file, buffer, wanted, failed);
+      static_cast<size_t>(std::min<unsigned long long>(m_readSize, m_length - m_read));
+  size_t got = 0;
+  if (!m_zeroFilling) {
+    got = file_io::ReadFull(m_file, buffer, wanted, failed);
+    if (got < wanted) {
+      m_zeroFilling = true;
+      const std::string why = failed     ? file_io::LastError()
+                              : Shrank() ? "the file shrank while it was read"
+                                         : "the file ended sooner than its size said";
+      CutShort(why + ", after " + std::to_string(m_read + got) + " of its " +
+               std::to_string(m_length) + " bytes: the rest of the length declared is zeros");
+      failed = false;
+    }
+  }
+  std::memset(buffer + got, 0, wanted - got);
+  return wanted;
 }
 
 bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
@@ -121,16 +160,10 @@ bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
   piece.bytes = Read(buffer, failed);
   m_read += piece.bytes;
   // A read error ends the input as its end would, after what was read; the caller is told.
-  if (failed) {
-    m_result.problems.push_back(
-        {m_index, m_inputs[m_index], EntryProblem::Kind::CutShort, file_io::LastError()});
-  }
+  if (failed) CutShort(file_io::LastError());
   piece.last = failed || (m_style.Strings() ? m_read == m_length || piece.bytes == 0
                                             : piece.bytes < m_readSize);
-  if (piece.last && !failed && m_style.Strings() && m_read != m_length) {
-    m_result.problems.push_back({m_index, m_inputs[m_index], EntryProblem::Kind::CutShort,
-                                 "the file shrank while it was read"});
-  }
+  if (piece.last && !failed) CheckLengthAtEnd();
   const size_t lines =
       m_style.Strings()
           ? string_format::LinesSize(buffer, piece.bytes, m_style.bytesPerLine)

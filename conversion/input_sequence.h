@@ -54,6 +54,9 @@ class InputSequence {
   bool OpenNext(Piece& piece);
   bool KnowLength();
   size_t Read(unsigned char* buffer, bool& failed);
+  void CutShort(std::string reason);
+  bool Shrank() const;
+  void CheckLengthAtEnd();
 
   const std::vector<std::string>& m_inputs;
   const OutputStyle m_style;
@@ -64,9 +67,15 @@ class InputSequence {
   file_io::Handle m_file = file_io::kNoFile;
   bool m_preambleWritten = false;
 
-  std::string m_name;               // the current input's array name
-  unsigned long long m_read = 0;    // its bytes so far
-  unsigned long long m_length = 0;  // with the string form: the length its opening declared
+  std::string m_name;             // the current input's array name
+  unsigned long long m_read = 0;  // its bytes so far
+  // A regular file's length when opened (the string form's opening declares it), or with the
+  // string form, the length of what was read whole.
+  unsigned long long m_length = 0;
+  bool m_lengthKnown = false;
+  // The string form's input ended before the length declared: the rest is written as zeros, so
+  // that the literal, the declared length, the size symbol and the header agree.
+  bool m_zeroFilling = false;
   // With the string form, an input whose length is not known in advance (a pipe, a device) is
   // read whole first, as its opening must declare the length.
   std::string m_whole;

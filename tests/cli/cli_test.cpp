@@ -416,12 +416,27 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: 'a' and 'a_size' both give the name 'a_size'\n" + advice},
       {{"--type", "uint8_t", "sub/", "a.bin"}, "quorvel: 'sub/' gives an empty name\n" + advice},
       {{"--static", "x/int", "b.txt", "x/class"},
-       "quorvel: 'x/int' gives the name 'int', a C or C++ keyword or a name of the C library\n"
-       "quorvel: 'x/class' gives the name 'class', a C or C++ keyword or a name of the C "
-       "library\n" +
+       "quorvel: 'x/int' gives the name 'int', a C or C++ keyword\n"
+       "quorvel: 'x/class' gives the name 'class', a C or C++ keyword\n" +
+           advice},
+      // One of each kind the rule refuses, as derived from file names.
+      {{"--type", "unsigned char", "d/\xC3\xBCn\xC3\xAF.bin", "linux", "d/NULL", "time", "uint8_t"},
+       "quorvel: 'd/\xC3\xBCn\xC3\xAF.bin' gives the name '__n___bin', a reserved identifier "
+       "(beginning with __ or _ and a capital letter)\n"
+       "quorvel: 'linux' gives the name 'linux', a macro that gcc, clang or mingw-w64 predefine\n"
+       "quorvel: 'd/NULL' gives the name 'NULL', a name that <stddef.h> or <stdint.h> defines\n"
+       "quorvel: 'time' gives the name 'time', a name of the C or POSIX library or of a "
+       "program's start\n"
+       "quorvel: 'uint8_t' gives the name 'uint8_t', a name that <stddef.h> or <stdint.h> "
+       "defines\n" +
+           advice},
+      {{"--size", "_"},
+       "quorvel: '_' gives the name '__size', a reserved identifier (beginning with __ or _ and "
+       "a capital letter)\n" +
            advice},
       {{"--nul", "-"},
-       "quorvel: '-' gives the name 'stdin', a C or C++ keyword or a name of the C library\n" +
+       "quorvel: '-' gives the name 'stdin', a name of the C or POSIX library or of a program's "
+       "start\n" +
            advice},
       {{"--name", "x", "a.bin", "b.txt"},
        "quorvel: --name names the array of one FILE; 2 were given (use --prefix)\n"},
@@ -429,8 +444,7 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: invalid name '3x': expected a C identifier (letters, digits, _; no digit "
        "first)\n"},
       {{"--name", "while", "a.bin"},
-       "quorvel: 'a.bin' gives the name 'while', a C or C++ keyword or a name of the C library\n" +
-           advice},
+       "quorvel: 'a.bin' gives the name 'while', a C or C++ keyword\n" + advice},
       {{"--prefix", "a-", "a.bin"},
        "quorvel: invalid prefix 'a-': expected a C identifier (letters, digits, _; no digit "
        "first)\n"},
@@ -465,15 +479,19 @@ TEST_F(CliTest, ClassicModeWarnsAboutNamesAndWritesAsBefore) {
   std::filesystem::create_directory(m_dir.Path("sub"));
   WriteFile(m_dir.Path("sub/a.bin"), "other");
   WriteFile(m_dir.Path("int"), "x");
-  const Outcome run = Quorvel(m_dir, {"-o", "-", "a.bin", "sub/a.bin", "int"});
+  WriteFile(m_dir.Path("linux"), "y");
+  const Outcome run = Quorvel(m_dir, {"-o", "-", "a.bin", "sub/a.bin", "int", "linux"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, CoreOutput(m_dir, {}, {"a.bin", "sub/a.bin", "int"}));
+  EXPECT_EQ(run.out, CoreOutput(m_dir, {}, {"a.bin", "sub/a.bin", "int", "linux"}));
+  EXPECT_NE(run.out.find("const char linux[] = { "), std::string::npos);
   EXPECT_EQ(run.err,
             "quorvel: warning: 'a.bin' and 'sub/a.bin' both give the name 'a_bin': the output may "
             "not compile; choose other names with --name (one FILE) or --prefix\n"
-            "quorvel: warning: 'int' gives the name 'int', a C or C++ keyword or a name of the C "
-            "library: the output may not compile; choose other names with --name (one FILE) or "
-            "--prefix\n");
+            "quorvel: warning: 'int' gives the name 'int', a C or C++ keyword: the output may not "
+            "compile; choose other names with --name (one FILE) or --prefix\n"
+            "quorvel: warning: 'linux' gives the name 'linux', a macro that gcc, clang or "
+            "mingw-w64 predefine: the output may not compile; choose other names with --name "
+            "(one FILE) or --prefix\n");
 }
 
 TEST_F(CliTest, BuildOptionsReachTheCore) {

@@ -32,7 +32,8 @@ std::vector<Input> Inputs() {
       {"trigraph", "x?\?/yz?\?/?\?/\\?\?/\\"},
       {"empty", ""},  // `{ }`: a zero-length array, an extension of gcc and clang
       {"trigraph_split", "?\?/?\?/?\?/"},
-      // A backslash is a separator for the identifier, so these are named `_` and `__`.
+      // A backslash is a separator for the identifier, so these are named `_` and `__`: the
+      // second is a reserved name, which the options for builds refuse (they take a prefix).
       {"tail\\ ", "path ends in a backslash and a space\\"},
       {"tail\\\t\t", "path ends in a backslash and tabs"},
       {"tail??", "?\?/"},
@@ -116,8 +117,8 @@ std::vector<Mode> Modes() {
       {"n800_comments", {"-n", "800"}},
       {"n16_plain", {"-n", "16", "--no-comments"}},
       {"array_uchar_size_static_align_nul",
-       {"--type", uchar, "--size", "--static", "--align", "64", "--nul"},
-       "",
+       {"--type", uchar, "--size", "--static", "--align", "64", "--nul", "--prefix", "a_"},
+       "a_",
        true,
        true,
        64},
@@ -128,13 +129,13 @@ std::vector<Mode> Modes() {
        false,
        4096},
       {"array_schar_size_nul_n1",
-       {"--type", "signed char", "--size", "--nul", "-n", "1"},
-       "",
+       {"--type", "signed char", "--size", "--nul", "-n", "1", "--prefix", "c_"},
+       "c_",
        true,
        true},
       {"string_uchar_size",
-       {"--form", "string", "--type", uchar, "--size"},
-       "",
+       {"--form", "string", "--type", uchar, "--size", "--prefix", "u_"},
+       "u_",
        true,
        false,
        0,
@@ -147,13 +148,14 @@ std::vector<Mode> Modes() {
        32,
        false},
       {"string_n800_uint8_size_nul",
-       {"--form", "string", "-n", "800", "--type", "uint8_t", "--size", "--nul", "--no-comments"},
-       "",
+       {"--form", "string", "-n", "800", "--type", "uint8_t", "--size", "--nul", "--no-comments",
+        "--prefix", "n_"},
+       "n_",
        true,
        true},
       {"string_char_nul_static",
-       {"--form", "string", "--nul", "--static", "-n", "5"},
-       "",
+       {"--form", "string", "--nul", "--static", "-n", "5", "--prefix", "z_"},
+       "z_",
        false,
        true},
   };
@@ -261,11 +263,19 @@ namespace {
 
 // A C++ program sees the arrays only through the header: the output is compiled on its own, as
 // C and, where the form allows, as C++ (the header gives the arrays external linkage there).
-TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
-  struct Pair {
-    std::string c, cxx;
-  };
-  const Pair pairs[] = {{"gcc", "g++"}, {"clang", "clang++"}};
+struct CompilerPair {
+  std::string c, cxx;
+};
+
+void PrintTo(const CompilerPair& pair, std::ostream* out) { *out << pair.c << " and " << pair.cxx; }
+
+class CompileBackThroughHeader : public ::testing::TestWithParam<CompilerPair> {};
+
+TEST_P(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
+  const CompilerPair& pair = GetParam();
+  if (!HasProgram(pair.c) || !HasProgram(pair.cxx)) {
+    GTEST_SKIP() << pair.c << " or " << pair.cxx << " is not installed";
+  }
   struct Form {
     std::string label;
     std::vector<std::string> arguments;
@@ -305,52 +315,128 @@ TEST(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
   }
   WriteFile(dir.Path("user.cpp"), user + "int main() {\n" + body + "  return 0;\n}\n");
 
-  for (const Pair& pair : pairs) {
-    if (!HasProgram(pair.c) || !HasProgram(pair.cxx)) continue;
-    for (const Form& form : forms) {
-      for (const bool sourceAsCxx : {false, true}) {
-        if (sourceAsCxx && !form.asCxx) continue;
-        SCOPED_TRACE(pair.cxx + " " + form.label + (sourceAsCxx ? " source as C++" : ""));
-        const std::string source = dir.Path(sourceAsCxx ? "arrays.cpp" : "arrays.c");
-        std::string convert = Quoted(QUORVEL_CLI) + " --size --prefix h_ --header " +
-                              Quoted(dir.Path("arrays.h")) + " -o " + Quoted(source);
-        for (const std::string& argument : form.arguments) convert += " " + Quoted(argument);
-        for (const Input& input : inputs) convert += " " + Quoted(dir.Path(input.name));
-        ASSERT_EQ(Shell(convert), 0) << convert;
+  for (const Form& form : forms) {
+    for (const bool sourceAsCxx : {false, true}) {
+      if (sourceAsCxx && !form.asCxx) continue;
+      SCOPED_TRACE(pair.cxx + " " + form.label + (sourceAsCxx ? " source as C++" : ""));
+      const std::string source = dir.Path(sourceAsCxx ? "arrays.cpp" : "arrays.c");
+      std::string convert = Quoted(QUORVEL_CLI) + " --size --prefix h_ --header " +
+                            Quoted(dir.Path("arrays.h")) + " -o " + Quoted(source);
+      for (const std::string& argument : form.arguments) convert += " " + Quoted(argument);
+      for (const Input& input : inputs) convert += " " + Quoted(dir.Path(input.name));
+      ASSERT_EQ(Shell(convert), 0) << convert;
 
-        const std::string log = Quoted(dir.Path("compile.log"));
-        const std::string object = Quoted(dir.Path("arrays.o"));
-        const std::string compileSource =
-            (sourceAsCxx ? pair.cxx + " -std=c++11 -Wno-narrowing" : pair.c + " -std=c99") +
-            " -pedantic-errors -c -o " + object + " " + Quoted(source) + " 2>" + log;
-        ASSERT_EQ(Shell(compileSource), 0) << compileSource << "\n"
-                                           << ReadFile(dir.Path("compile.log"));
-        const std::string program = Quoted(dir.Path("user"));
-        const std::string link =
-            pair.cxx + " -std=c++11 -pedantic-errors -DEXTRA=" + (form.terminator ? "1" : "0") +
-            " -o " + program + " " + Quoted(dir.Path("user.cpp")) + " " + object + " 2>" + log;
-        ASSERT_EQ(Shell(link), 0) << link << "\n" << ReadFile(dir.Path("compile.log"));
-        ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
-        EXPECT_TRUE(ReadFile(dir.Path("written.bin")) == expected);
-      }
+      const std::string log = Quoted(dir.Path("compile.log"));
+      const std::string object = Quoted(dir.Path("arrays.o"));
+      const std::string compileSource =
+          (sourceAsCxx ? pair.cxx + " -std=c++11 -Wno-narrowing" : pair.c + " -std=c99") +
+          " -pedantic-errors -c -o " + object + " " + Quoted(source) + " 2>" + log;
+      ASSERT_EQ(Shell(compileSource), 0) << compileSource << "\n"
+                                         << ReadFile(dir.Path("compile.log"));
+      const std::string program = Quoted(dir.Path("user"));
+      const std::string link =
+          pair.cxx + " -std=c++11 -pedantic-errors -DEXTRA=" + (form.terminator ? "1" : "0") +
+          " -o " + program + " " + Quoted(dir.Path("user.cpp")) + " " + object + " 2>" + log;
+      ASSERT_EQ(Shell(link), 0) << link << "\n" << ReadFile(dir.Path("compile.log"));
+      ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
+      EXPECT_TRUE(ReadFile(dir.Path("written.bin")) == expected);
     }
   }
 }
 
 // Without --nul, a literal cannot fill an array of its own length in C++: compiling the string
 // form as C++ stops with a message saying what to do, rather than giving a longer array.
-TEST(CompileBackThroughHeader, StringFormAsCxxStopsWithAReason) {
+TEST_P(CompileBackThroughHeader, StringFormAsCxxStopsWithAReason) {
+  const std::string& cxx = GetParam().cxx;
+  if (!HasProgram(cxx)) GTEST_SKIP() << cxx << " is not installed";
   test_support::TempDir dir;
   WriteFile(dir.Path("x.bin"), "xyz");
   const std::string source = Quoted(dir.Path("x.cpp"));
   ASSERT_EQ(
       Shell(Quoted(QUORVEL_CLI) + " --form string -o " + source + " " + Quoted(dir.Path("x.bin"))),
       0);
-  for (const std::string cxx : {"g++", "clang++"}) {
-    if (!HasProgram(cxx)) continue;
-    const std::string log = dir.Path("compile.log");
-    EXPECT_NE(Shell(cxx + " -c -o /dev/null " + source + " 2>" + Quoted(log)), 0);
-    EXPECT_NE(ReadFile(log).find("compile this file as C"), std::string::npos) << ReadFile(log);
+  const std::string log = dir.Path("compile.log");
+  EXPECT_NE(Shell(cxx + " -c -o /dev/null " + source + " 2>" + Quoted(log)), 0);
+  EXPECT_NE(ReadFile(log).find("compile this file as C"), std::string::npos) << ReadFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, CompileBackThroughHeader,
+                         ::testing::Values(CompilerPair{"gcc", "g++"},
+                                           CompilerPair{"clang", "clang++"}),
+                         [](const auto& info) { return info.param.c; });
+
+}  // namespace
+
+namespace {
+
+// The rule for names is real: converted without the options for builds (a warning only), what it
+// refuses breaks a program. gcc's GNU modes predefine `linux` (its ISO modes do not), and an
+// array named `time` takes the program's calls of time(), which then jump into its data.
+TEST(NameRule, RefusedNamesBreakAProgram) {
+  if (!HasProgram("gcc")) GTEST_SKIP() << "gcc is not installed";
+  test_support::TempDir dir;
+  const std::string log = Quoted(dir.Path("compile.log"));
+  WriteFile(dir.Path("linux"), "x");
+  const std::string source = Quoted(dir.Path("linux.c"));
+  ASSERT_EQ(
+      Shell(Quoted(QUORVEL_CLI) + " -o " + source + " " + Quoted(dir.Path("linux")) + " 2>" + log),
+      0);
+  EXPECT_EQ(Shell("gcc -std=c17 -c -o /dev/null " + source + " 2>" + log), 0) << ReadFile(log);
+  EXPECT_NE(Shell("gcc -std=gnu17 -c -o /dev/null " + source + " 2>" + log), 0);
+
+  WriteFile(dir.Path("time"), std::string(64, '\xC3'));
+  WriteFile(dir.Path("main.c"), "#include <time.h>\nint main(void) { return time(0) == 0; }\n");
+  // The same program with the array under another name runs: the name alone breaks it.
+  for (const std::string prefix : {"", "p_"}) {
+    SCOPED_TRACE("prefix '" + prefix + "'");
+    const std::string arrays = Quoted(dir.Path("arrays.c"));
+    const std::string program = Quoted(dir.Path("program"));
+    ASSERT_EQ(Shell(Quoted(QUORVEL_CLI) + (prefix.empty() ? "" : " --prefix " + prefix) + " -o " +
+                    arrays + " " + Quoted(dir.Path("time")) + " 2>" + log),
+              0);
+    ASSERT_EQ(Shell("gcc -w -o " + program + " " + Quoted(dir.Path("main.c")) + " " + arrays +
+                    " 2>" + log),
+              0)
+        << ReadFile(dir.Path("compile.log"));
+    if (prefix.empty()) {
+      EXPECT_NE(Shell(program + " 2>/dev/null"), 0);
+    } else {
+      EXPECT_EQ(Shell(program), 0);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Standard input that is a regular file already read from: both forms hold the bytes from its
+// position on, and the string form's declared length, its size symbol and the header's length
+// are theirs, checked by a program built from the output, as C, and its header.
+TEST(CompileBackStandardInput, ReadFromAnOffset) {
+  if (!HasProgram("gcc")) GTEST_SKIP() << "gcc is not installed";
+  test_support::TempDir dir;
+  WriteFile(dir.Path("eight"), "ABC\x01\"\\?\xFF");
+  const std::string rest = "\x01\"\\?\xFF";
+  WriteFile(dir.Path("user.c"),
+            "#include <stdio.h>\n#include \"s.h\"\n"
+            "typedef char exact[sizeof s == 5 ? 1 : -1];\n"
+            "int main(void) { return s_size != 5 || fwrite(s, 1, sizeof s, stdout) != 5; }\n");
+  const std::string log = Quoted(dir.Path("compile.log"));
+  for (const std::string form : {"string", "array"}) {
+    SCOPED_TRACE(form);
+    const std::string convert =
+        "(dd bs=1 count=3 of=/dev/null 2>/dev/null; " + Quoted(QUORVEL_CLI) + " --form " + form +
+        " --type 'unsigned char' --size --header " + Quoted(dir.Path("s.h")) + " --name s -o " +
+        Quoted(dir.Path("s.c")) + " -) <" + Quoted(dir.Path("eight"));
+    ASSERT_EQ(Shell(convert), 0) << convert;
+    const std::string program = Quoted(dir.Path("user"));
+    const std::string build = "gcc -std=c99 -pedantic-errors -o " + program + " " +
+                              Quoted(dir.Path("user.c")) + " " + Quoted(dir.Path("s.c")) + " 2>" +
+                              log;
+    ASSERT_EQ(Shell(build), 0) << build << "\n" << ReadFile(dir.Path("compile.log"));
+    ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
+    EXPECT_EQ(ReadFile(dir.Path("written.bin")), rest);
   }
 }
 

@@ -338,8 +338,12 @@ using test_support::InChild;
 extern "C" ssize_t __real_read(int fd, void* buffer, size_t size);
 namespace {
 std::mutex g_readMutex;
-ino_t g_failingInode = 0, g_loggedInode = 0;
+ino_t g_failingInode = 0, g_loggedInode = 0, g_growingInode = 0;
 off_t g_failAfter = 0;
+bool g_endInstead = false;       // the failing file ends there although its size says more
+bool g_truncateInstead = false;  // the failing file is cut to that length there
+std::string g_failingPath;
+std::string g_growingPath, g_growth;
 bool g_loggedWasRead = false;
 
 ino_t InodeOf(const std::string& path) {
@@ -356,10 +360,21 @@ extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size) {
     if (info.st_ino == g_failingInode) {
       const off_t at = lseek(fd, 0, SEEK_CUR);
       if (at >= g_failAfter) {
+        if (g_endInstead) return 0;
+        if (g_truncateInstead) {
+          if (truncate(g_failingPath.c_str(), g_failAfter) != 0) std::abort();
+          return __real_read(fd, buffer, size);
+        }
         errno = EIO;
         return -1;
       }
       size = std::min(size, static_cast<size_t>(g_failAfter - at));
+    }
+    if (info.st_ino == g_growingInode) {
+      const int out = open(g_growingPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (out < 0 || write(out, g_growth.data(), g_growth.size()) < 0) std::abort();
+      close(out);
+      g_growingInode = 0;
     }
   }
   return __real_read(fd, buffer, size);
@@ -367,32 +382,57 @@ extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size) {
 
 namespace {
 
-// While it lives, reading `path` fails with EIO once `failAfter` bytes were delivered.
-class FlakyInput {
+// While it lives, one of the shim's inodes names `path`'s file, with the settings `set` makes
+// beside it; then none.
+class ShimmedFile {
  public:
-  FlakyInput(const std::string& path, off_t failAfter) {
+  template <typename Set>
+  ShimmedFile(ino_t& inode, const std::string& path, Set set) : m_inode(inode) {
     std::lock_guard<std::mutex> lock(g_readMutex);
-    g_failingInode = InodeOf(path);
-    g_failAfter = failAfter;
+    inode = InodeOf(path);
+    set();
   }
-  ~FlakyInput() {
+  ~ShimmedFile() {
     std::lock_guard<std::mutex> lock(g_readMutex);
-    g_failingInode = 0;
+    m_inode = 0;
   }
+  ShimmedFile(const ShimmedFile&) = delete;
+  ShimmedFile& operator=(const ShimmedFile&) = delete;
+
+ private:
+  ino_t& m_inode;
+};
+
+// While it lives, reading `path` fails with EIO once `failAfter` bytes were delivered, or there
+// finds the file's end (`Ends`, as files of /sys whose size is not their length do), or the file
+// cut to that length (`Shrinks`).
+class FlakyInput : ShimmedFile {
+ public:
+  enum Way { Fails, Ends, Shrinks };
+  FlakyInput(const std::string& path, off_t failAfter, Way way = Fails)
+      : ShimmedFile(g_failingInode, path, [&] {
+          g_failAfter = failAfter;
+          g_endInstead = way == Ends;
+          g_truncateInstead = way == Shrinks;
+          g_failingPath = path;
+        }) {}
+};
+
+// While it lives, `growth` is appended to `path` just before its first read.
+class GrowingInput : ShimmedFile {
+ public:
+  GrowingInput(const std::string& path, const std::string& growth)
+      : ShimmedFile(g_growingInode, path, [&] {
+          g_growingPath = path;
+          g_growth = growth;
+        }) {}
 };
 
 // While it lives, tells whether `path` was read (in this process).
-class ReadLog {
+class ReadLog : ShimmedFile {
  public:
-  explicit ReadLog(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_readMutex);
-    g_loggedInode = InodeOf(path);
-    g_loggedWasRead = false;
-  }
-  ~ReadLog() {
-    std::lock_guard<std::mutex> lock(g_readMutex);
-    g_loggedInode = 0;
-  }
+  explicit ReadLog(const std::string& path)
+      : ShimmedFile(g_loggedInode, path, [] { g_loggedWasRead = false; }) {}
   bool WasRead() const {
     std::lock_guard<std::mutex> lock(g_readMutex);
     return g_loggedWasRead;
@@ -488,6 +528,101 @@ TEST_F(ConvertFilesTest, ReadErrorKeepsWhatWasReadAndIsReported) {
   EXPECT_EQ(ReadFile("hex.cpp"), ConvertedAlone("kept", 8, "flaky") + ConvertedAlone("after", 8));
 }
 
+// The string form declares each array's length before its data. Whatever the file does while it
+// is read, the declared length, the literal, the size symbol and the length given to the header
+// agree, and what happened is told truly; the array form holds what the file delivered.
+TEST_F(ConvertFilesTest, DeclaredLengthsHoldWhateverTheFileDoes) {
+  enum class Change { Shrinks, Fails, EndsSoonerThanItsSize, Grows, ReadFromAnOffset };
+  struct Case {
+    Change change;
+    OutputForm form;
+    std::string text;  // from the array's opening on
+    unsigned long long size;
+    std::string problem;  // empty for none
+  };
+  const std::string zeros = ", after 6 of its 10 bytes: the rest of the length declared is zeros";
+  const std::string string6 =
+      "const char f[10] = \r\n\t\"0123\"\r\n\t\"45\\000\\000\"\r\n\t\"\\000\\000\"\r\n;\r\n"
+      "const size_t f_size = 10;\r\n\r\n";
+  const std::string array6 =
+      "const char f[] = { \r\n\t0x30, 0x31, 0x32, 0x33, \r\n\t0x34, 0x35, \r\n}; \r\n"
+      "const size_t f_size = 6;\r\n\r\n";
+  const Case cases[] = {
+      {Change::Shrinks, OutputForm::String, string6, 10,
+       "the file shrank while it was read" + zeros},
+      {Change::Shrinks, OutputForm::Array, array6, 6,
+       "the file shrank while it was read: 6 of its 10 bytes"},
+      {Change::Fails, OutputForm::String, string6, 10, "Input/output error" + zeros},
+      {Change::Fails, OutputForm::Array, array6, 6, "Input/output error"},
+      // The array form takes what such a file delivers; the string form has declared its size.
+      {Change::EndsSoonerThanItsSize, OutputForm::String, string6, 10,
+       "the file ended sooner than its size said" + zeros},
+      {Change::EndsSoonerThanItsSize, OutputForm::Array, array6, 6, ""},
+      // Appended to as it is first read: the string form stops at the length it declared.
+      {Change::Grows, OutputForm::String,
+       "const char f[10] = \r\n\t\"0123\"\r\n\t\"4567\"\r\n\t\"89\"\r\n;\r\n"
+       "const size_t f_size = 10;\r\n\r\n",
+       10, "the file grew while it was read: only the 10 bytes it had when opened were converted"},
+      {Change::Grows, OutputForm::Array,
+       "const char f[] = { \r\n\t0x30, 0x31, 0x32, 0x33, \r\n\t0x34, 0x35, 0x36, 0x37, \r\n"
+       "\t0x38, 0x39, 0x61, 0x62, \r\n\t0x63, \r\n}; \r\nconst size_t f_size = 13;\r\n\r\n",
+       13, ""},
+      // Standard input that is this file, three bytes of which were read before the run.
+      {Change::ReadFromAnOffset, OutputForm::String,
+       "const char f[7] = \r\n\t\"3456\"\r\n\t\"789\"\r\n;\r\nconst size_t f_size = 7;\r\n\r\n", 7,
+       ""},
+      {Change::ReadFromAnOffset, OutputForm::Array,
+       "const char f[] = { \r\n\t0x33, 0x34, 0x35, 0x36, \r\n\t0x37, 0x38, 0x39, \r\n}; \r\n"
+       "const size_t f_size = 7;\r\n\r\n",
+       7, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.change)) +
+                 (c.form == OutputForm::String ? " string" : " array"));
+    WriteFile("f", "0123456789");
+    ConversionSettings settings = Settings("hex.c", 4, false);
+    settings.build.form = c.form;
+    settings.build.sizeSymbols = true;
+    settings.build.names = {"f"};
+    ConversionResult result;
+    {
+      const bool flakes = c.change == Change::Shrinks || c.change == Change::Fails ||
+                          c.change == Change::EndsSoonerThanItsSize;
+      const FlakyInput flaky(flakes ? "f" : "", 6,
+                             c.change == Change::Shrinks ? FlakyInput::Shrinks
+                             : c.change == Change::Fails ? FlakyInput::Fails
+                                                         : FlakyInput::Ends);
+      const GrowingInput growing(c.change == Change::Grows ? "f" : "", "abc");
+      if (c.change == Change::ReadFromAnOffset) {
+        const int saved = dup(0);
+        const int file = open("f", O_RDONLY);
+        ASSERT_EQ(lseek(file, 3, SEEK_SET), 3);
+        dup2(file, 0);
+        close(file);
+        result = ConvertFiles(settings, {"-"});
+        dup2(saved, 0);
+        close(saved);
+      } else {
+        result = ConvertFiles(settings, {"f"});
+      }
+    }
+    EXPECT_EQ(result.status, Status::Written);
+    const std::string text = ReadFile("hex.c");
+    const size_t opening = text.find("const char f[");
+    ASSERT_NE(opening, std::string::npos) << text;
+    EXPECT_EQ(text.substr(opening), c.text);
+    ASSERT_EQ(result.arrays.size(), 1u);
+    EXPECT_EQ(result.arrays[0].size, c.size);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(result.problems.empty()) << result.problems[0].reason;
+    } else {
+      ASSERT_EQ(result.problems.size(), 1u);
+      EXPECT_EQ(result.problems[0].kind, EntryProblem::Kind::CutShort);
+      EXPECT_EQ(result.problems[0].reason, c.problem);
+    }
+  }
+}
+
 TEST_F(ConvertFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
   WriteFile("a", "1");
   WriteFile("real.cpp", "previous");
@@ -505,7 +640,9 @@ TEST_F(ConvertFilesTest, ReadOnlyOutputIsNotReplaced) {
   WriteFile("a", "1");
   WriteFile("hex.cpp", "previous");
   ASSERT_EQ(chmod("hex.cpp", 0444), 0);
-  // Root may write any file, so the job runs as an unprivileged user.
+  // Root may write any file, so the job runs as an unprivileged user, in a folder it may write:
+  // nothing but the file's own mode keeps a new file from being put in its place.
+  fs::permissions(".", fs::perms::all);
   EXPECT_TRUE(InChild([] {
     if (!test_support::DropPrivileges()) return false;
     const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"a"});
@@ -692,45 +829,59 @@ TEST_F(ConvertFilesTest, NoThreadToBeHadMeansOneThread) {
 
 // A folder that takes no new entry, and a file that may be written: it is written in place.
 // Only then: a file that may not be written stays as it was.
-TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
+struct ClosedFolder {
+  const char* folder;
+  fs::perms folderMode;
+  fs::perms fileMode;
+  bool written;
+};
+
+const fs::perms kReadAndEnter = fs::perms::owner_read | fs::perms::owner_exec |
+                                fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+const fs::perms kReadAndWrite = fs::perms::owner_read | fs::perms::owner_write |
+                                fs::perms::group_read | fs::perms::group_write |
+                                fs::perms::others_read | fs::perms::others_write;
+
+void ExpectWrittenInPlaceOrKept(const ClosedFolder& c) {
   WriteFile("a", "1");
   const std::string expected = "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n";
-  struct Case {
-    const char* folder;
-    fs::perms folderMode;
-    fs::perms fileMode;
-    bool written;
+  fs::create_directory(c.folder);
+  const std::string output = std::string(c.folder) + "/hex.cpp";
+  WriteFile(output, "previous");
+  fs::permissions(output, c.fileMode);
+  fs::permissions(c.folder, c.folderMode);
+  EXPECT_TRUE(InChild([&] {
+    if (!test_support::DropPrivileges()) return false;
+    const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
+    return c.written
+               ? result.Complete()
+               : result.status == Status::OutputFailed && result.outputError == "Permission denied";
+  })) << c.folder;
+  fs::permissions(c.folder, fs::perms::all);
+  EXPECT_EQ(ReadFile(output), c.written ? expected : "previous") << c.folder;
+  EXPECT_EQ(test_support::Entries(c.folder), std::vector<std::string>{"hex.cpp"}) << c.folder;
+}
+
+TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
+  const ClosedFolder cases[] = {
+      {"readonly", kReadAndEnter, kReadAndWrite, true},
+      {"readonly-file", kReadAndEnter,
+       kReadAndWrite & ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write),
+       false},
   };
-  const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
-  const Case cases[] = {
-      {"readonly", rx, rw, true},
-      {"sticky", fs::perms::all | fs::perms::sticky_bit, rw, true},
-      {"readonly-file", rx,
-       rw & ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write), false},
-  };
-  const bool root = geteuid() == 0;
-  for (const Case& c : cases) {
-    // Without root, a sticky folder of our own lets us replace our file: nothing to show.
-    if (!root && c.folder == std::string("sticky")) continue;
-    fs::create_directory(c.folder);
-    const std::string output = std::string(c.folder) + "/hex.cpp";
-    WriteFile(output, "previous");
-    fs::permissions(output, c.fileMode);
-    fs::permissions(c.folder, c.folderMode);
-    EXPECT_TRUE(InChild([&] {
-      if (!test_support::DropPrivileges()) return false;
-      const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
-      return c.written ? result.Complete()
-                       : result.status == Status::OutputFailed &&
-                             result.outputError == "Permission denied";
-    })) << c.folder;
-    fs::permissions(c.folder, fs::perms::all);
-    EXPECT_EQ(ReadFile(output), c.written ? expected : "previous") << c.folder;
-    EXPECT_EQ(test_support::Entries(c.folder), std::vector<std::string>{"hex.cpp"}) << c.folder;
+  for (const ClosedFolder& c : cases) ExpectWrittenInPlaceOrKept(c);
+}
+
+// A sticky folder takes no new entry over a file of another owner: root's file, written by an
+// unprivileged user.
+TEST_F(ConvertFilesTest, WritableFileInAStickyFolderIsWrittenInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: in a sticky folder of our own, our file may be replaced, so "
+                    "there is nothing to show";
   }
+  ExpectWrittenInPlaceOrKept(
+      {"sticky", fs::perms::all | fs::perms::sticky_bit, kReadAndWrite, true});
 }
 
 #endif  // _WIN32

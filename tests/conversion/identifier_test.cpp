@@ -51,6 +51,8 @@ TEST(ArrayName, StandardInputAndPrefixes) {
   }
 }
 
+const std::string kReserved = "a reserved identifier (beginning with __ or _ and a capital letter)";
+
 TEST(NameProblems, EachProblemNamesItsInputs) {
   struct Case {
     std::vector<std::string> names;
@@ -65,18 +67,81 @@ TEST(NameProblems, EachProblemNamesItsInputs) {
       {{"a", "a_size"}, true, {"'in0' and 'in1' both give the name 'a_size'"}},
       {{"a", "a_size"}, false, {}},
       {{"x", "x"}, true, {"'in0' and 'in1' both give the name 'x'"}},
-      {{"int", "char8_t", "_Bool", "stdin", "Int"},
+      // `_` is fine, its size symbol `__size` is not.
+      {{"_", "b"}, false, {}},
+      {{"_", "b"}, true, {"'in0' gives the name '__size', " + kReserved}},
+      {{"int", "stdin", "Int"},
        false,
-       {"'in0' gives the name 'int', a C or C++ keyword or a name of the C library",
-        "'in1' gives the name 'char8_t', a C or C++ keyword or a name of the C library",
-        "'in2' gives the name '_Bool', a C or C++ keyword or a name of the C library",
-        "'in3' gives the name 'stdin', a C or C++ keyword or a name of the C library"}},
+       {"'in0' gives the name 'int', a C or C++ keyword",
+        "'in1' gives the name 'stdin', a name of the C or POSIX library or of a program's start"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> inputs;
     for (size_t i = 0; i < c.names.size(); ++i) inputs.push_back("in" + std::to_string(i));
     EXPECT_EQ(NameProblems(inputs, c.names, c.sizeSymbols), c.problems);
   }
+}
+
+// The one rule for names that cannot compile or would break the program, against a name on
+// either side of each of its edges.
+TEST(NameHazard, ReservedPredefinedDeclaredAndLibraryNames) {
+  const std::string keyword = "a C or C++ keyword";
+  const std::string reserved = kReserved;
+  const std::string macro = "a macro that gcc, clang or mingw-w64 predefine";
+  const std::string header = "a name that <stddef.h> or <stdint.h> defines";
+  const std::string library = "a name of the C or POSIX library or of a program's start";
+  const std::pair<std::string, std::string> cases[] = {
+      {"char8_t", keyword},
+      {"xor_eq", keyword},
+      {"_Bool", keyword},
+      {"__LINE__", reserved},
+      {"__func__", reserved},
+      {"_Pragma", reserved},
+      {"_Float32", reserved},
+      {"__n___bin", reserved},  // what "\xC3\xBCn\xC3\xAF.bin" gives
+      {"__", reserved},
+      {"_Z", reserved},
+      {"_", ""},
+      {"_d_model__new__obj", ""},  // "3d-model (new).obj": an underscore and a small letter
+      {"_z", ""},
+      {"linux", macro},
+      {"unix", macro},
+      {"i386", macro},
+      {"WIN32", macro},
+      {"WINNT", macro},
+      {"Linux", ""},
+      {"i486", ""},
+      {"NULL", header},
+      {"size_t", header},
+      {"offsetof", header},
+      {"uint8_t", header},
+      {"int8_t", header},
+      {"uint_least16_t", header},
+      {"int_fast64_t", header},
+      {"uintptr_t", header},
+      {"intmax_t", header},
+      {"UINT8_MAX", header},
+      {"INT_FAST32_MIN", header},
+      {"UINT64_C", header},
+      {"SIZE_MAX", header},
+      {"int7_t", ""},
+      {"integer_t", ""},
+      {"uint8_t_size", ""},
+      {"time", library},
+      {"malloc", library},
+      {"read", library},
+      {"index", library},
+      {"stdin", library},
+      {"errno", library},
+      {"main", library},
+      {"_start", library},
+      {"log", library},
+      {"index_html", ""},
+      {"timer", ""},
+      {"logo_png", ""},
+      {"reader", ""},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(NameHazard(name), expected) << name;
 }
 
 TEST(MakeIdentifier, KeepsTheBaseNameLength) {
