@@ -60,8 +60,11 @@ int Run(int argc, char** argv) {
                              ? problem.reason + " (skipped)"
                              : problem.reason + " (cut short: the output holds what was read)");
   }
+  const std::string outputName = toStandardOutput ? "standard output" : line.settings.outputPath;
   if (result.status == ConversionResult::Status::OutputFailed) {
-    Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
+    Report(outputName, result.outputError);
+  } else if (result.status == ConversionResult::Status::NothingRead) {
+    Report(outputName, "not written: no FILE could be read");
   }
   // The declarations describe what the output holds, so they follow it; a failed output leaves
   // the previous header as it was.

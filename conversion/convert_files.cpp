@@ -44,7 +44,8 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
   InputSequence sequence(inputs, OutputStyle::From(settings), sink.FileIdentity(), result);
   ConvertInOrder(sequence, sink);
   if (sink.Failed()) return OutputFailure(sink.Error());
-  result.status = ConversionResult::Status::Written;
+  result.status = result.arrays.empty() ? ConversionResult::Status::NothingRead
+                                        : ConversionResult::Status::Written;
   return result;
 }
 
@@ -68,6 +69,12 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     result.status = ConversionResult::Status::Written;
   }
   if (result.status == ConversionResult::Status::OutputFailed) return result;
+  // An empty file in place of the previous one would pass for a result: the file removes its
+  // unused temporary instead.
+  if (failure.empty() && result.arrays.empty()) {
+    result.status = ConversionResult::Status::NothingRead;
+    return result;
+  }
   if (failure.empty() && !file.Commit()) failure = file.Error();
   return failure.empty() ? result : OutputFailure(std::move(failure));
 }
