@@ -32,6 +32,9 @@ void DismissMessageBox(HWND box);
 // UTF-8 text as UTF-16.
 std::wstring Wide(const std::string& utf8);
 
+// The system's own words for an error code, in UTF-8, without the final period or line break.
+std::string SystemReason(DWORD code);
+
 // The Windows form of a host path ("/tmp/x" -> "Z:\tmp\x"); other paths are returned as given.
 std::string WindowsPath(const std::string& path);
 
