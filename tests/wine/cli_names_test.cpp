@@ -29,15 +29,12 @@ struct Outcome {
 // Quotes an argument as CommandLineToArgvW reads it back (none here holds a quote or ends in \).
 std::wstring Quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
 
-// Runs quorvel.exe in `folder` with wide arguments; standard error goes to `errorFile`.
-Outcome Quorvel(const std::string& folder, const std::vector<std::wstring>& arguments,
-                const std::string& errorFile) {
+// Runs quorvel.exe in `folder` with wide arguments, standard output and error going to `error`
+// (an inheritable handle); returns its exit code, or -1.
+long QuorvelTo(const std::string& folder, const std::vector<std::wstring>& arguments,
+               HANDLE error) {
   std::wstring line = Quoted(wintest::Wide(g_program));
   for (const std::wstring& argument : arguments) line += L" " + Quoted(argument);
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE error = CreateFileW(wintest::Wide(errorFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                   &inherit, CREATE_ALWAYS, 0, nullptr);
-  EXPECT_NE(error, INVALID_HANDLE_VALUE);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -45,23 +42,34 @@ Outcome Quorvel(const std::string& folder, const std::vector<std::wstring>& argu
   startup.hStdOutput = error;
   startup.hStdError = error;
   PROCESS_INFORMATION process{};
-  Outcome outcome;
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       wintest::Wide(folder).c_str(), &startup, &process)) {
     ADD_FAILURE() << "cannot start " << g_program << ": error " << GetLastError();
-    CloseHandle(error);
-    return outcome;
+    return -1;
   }
+  long exitCode = -1;
   if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    outcome.exitCode = static_cast<long>(code);
+    exitCode = static_cast<long>(code);
   } else {
     TerminateProcess(process.hProcess, 99);
     ADD_FAILURE() << "quorvel.exe did not end";
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  return exitCode;
+}
+
+// The same with standard error in `errorFile`, read back as bytes.
+Outcome Quorvel(const std::string& folder, const std::vector<std::wstring>& arguments,
+                const std::string& errorFile) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE error = CreateFileW(wintest::Wide(errorFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                   &inherit, CREATE_ALWAYS, 0, nullptr);
+  EXPECT_NE(error, INVALID_HANDLE_VALUE);
+  Outcome outcome;
+  outcome.exitCode = QuorvelTo(folder, arguments, error);
   CloseHandle(error);
   outcome.err = wintest::ReadBytes(errorFile);
   return outcome;
@@ -143,6 +151,39 @@ TEST_F(CliNames, MessagesNameTheFiles) {
                          "quorvel: out.c: not written: no FILE could be read\r\n");
   EXPECT_EQ(wintest::ReadBytes(In("out.c")), "previous output");
   EXPECT_EQ(wintest::FolderNames(m_dir), std::vector<std::string>{"out.c"});
+}
+
+// Messages written to a console show the names as characters: the console's own code page is
+// not UTF-8, so bytes would show as other characters there.
+TEST_F(CliNames, ConsoleShowsTheNames) {
+  // The console this process has (Wine gives a program started without one a console of its
+  // own, with no window), or a new one.
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const auto openScreen = [&] {
+    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, OPEN_EXISTING, 0, nullptr);
+  };
+  HANDLE screen = openScreen();
+  if (screen == INVALID_HANDLE_VALUE) {
+    FreeConsole();  // one without a screen buffer, as Wine gives a program writing to a pipe
+    if (AllocConsole()) screen = openScreen();
+  }
+  if (screen == INVALID_HANDLE_VALUE) {
+    GTEST_SKIP() << "no console can be had here: error " << GetLastError();
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
+  SetConsoleCursorPosition(screen, COORD{0, 0});
+  const long exitCode = QuorvelTo(m_dir, {L"-o", L"out.c", L"\x03A9\x65E5-missing.bin"}, screen);
+  EXPECT_EQ(exitCode, 1);
+  std::wstring shown(cells, L' ');
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), cells, COORD{0, 0}, &done));
+  CloseHandle(screen);
+  EXPECT_NE(shown.find(L"quorvel: \x03A9\x65E5-missing.bin: "), std::wstring::npos)
+      << "the console shows: " << wintest::Narrow(shown.substr(0, 2 * info.dwSize.X));
 }
 
 // An output name with a folder or file name longer than file systems take is refused with that

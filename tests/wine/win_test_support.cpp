@@ -149,11 +149,15 @@ std::string SystemReason(DWORD code) {
                              reason.back() == L' ' || reason.back() == L'.')) {
     reason.pop_back();
   }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, reason.data(), static_cast<int>(reason.size()),
-                                       nullptr, 0, nullptr, nullptr);
+  return Narrow(reason);
+}
+
+std::string Narrow(const std::wstring& utf16) {
+  const int length = static_cast<int>(utf16.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, reason.data(), static_cast<int>(reason.size()), narrow.data(),
-                      size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, narrow.data(), size, nullptr, nullptr);
   return narrow;
 }
 
