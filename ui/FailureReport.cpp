@@ -135,8 +135,7 @@ std::wstring ReportText(const ConvertFailures& failures, HWND owner) {
     text += fit(failures.outputPath) + L"\n\n" + failures.reason;
   } else if (failures.nothingRead) {
     section(
-        L"Nothing was written, as not one entry could be read; the output file stays as it "
-        L"was:\n");
+        L"Nothing was written, as not one entry could be read. The output file is untouched:\n");
     text += fit(failures.outputPath);
   }
   if (!failures.leftOut.empty()) {
