@@ -59,13 +59,16 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
 
   ConversionResult result;
   std::string failure;
+  unsigned long long size = 0;
   if (file.InOrder()) {
     DescriptorSink sink(file.Handle());
     result = ConvertFilesTo(sink, settings, inputs);
   } else {
     InputSequence sequence(inputs, OutputStyle::From(settings), file_io::Identity(file.Handle()),
                            result);
-    failure = ParallelFileWriter(file.Handle(), sequence).Run();
+    ParallelFileWriter writer(file.Handle(), sequence);
+    failure = writer.Run();
+    size = writer.Size();
     result.status = ConversionResult::Status::Written;
   }
   if (result.status == ConversionResult::Status::OutputFailed) return result;
@@ -75,6 +78,6 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     result.status = ConversionResult::Status::NothingRead;
     return result;
   }
-  if (failure.empty() && !file.Commit()) failure = file.Error();
+  if (failure.empty() && !file.Commit(size)) failure = file.Error();
   return failure.empty() ? result : OutputFailure(std::move(failure));
 }

@@ -109,7 +109,7 @@ bool OutputFile::OpenTemporary() {
   return false;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Commit(unsigned long long) {
   const HANDLE file = reinterpret_cast<HANDLE>(m_file);
   if (m_mode != Mode::Temporary) {
     m_file = file_io::kNoFile;

@@ -747,6 +747,12 @@ TEST_F(ConvertFilesTest, WritableFileInAClosedFolderIsWrittenInPlace) {
     fs::permissions(c.folder, c.folderMode);
     EXPECT_TRUE(InChild([&] {
       if (!test_support::DropPrivileges()) return false;
+      // Nothing readable: the file is not cut before anything is known to be written.
+      const Status nothing = ConvertFiles(Settings(output, 16, false), {"gone"}).status;
+      if (nothing != (c.written ? Status::NothingRead : Status::OutputFailed) ||
+          ReadFile(output) != "previous") {
+        return false;
+      }
       const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
       return c.written ? result.Complete()
                        : result.status == Status::OutputFailed &&
