@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "cli/process_guard.h"
+#include "cli/system_text.h"
 #include "conversion/conversion.h"
 #include "conversion/output_sink.h"
 
@@ -17,11 +18,16 @@ constexpr int kExitIncomplete = 1;
 constexpr int kExitUsage = 2;
 
 void Report(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "quorvel: %s: %s\n", name.c_str(), reason.c_str());
+  WriteError("quorvel: " + name + ": " + reason + "\n");
 }
 
 int Run(int argc, char** argv) {
-  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> arguments;
+  if (std::string error; !ProgramArguments(argc, argv, arguments, error)) {
+    WriteError("quorvel: " + error + "\n");
+    return kExitUsage;
+  }
+  const CommandLine line = ParseCommandLine(arguments);
   switch (line.action) {
     case CommandLine::Action::Help:
       std::fputs(kUsage, stdout);
@@ -30,14 +36,13 @@ int Run(int argc, char** argv) {
       std::puts("quorvel " QUORVEL_VERSION);
       return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
     case CommandLine::Action::UsageError:
-      std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n",
-                   line.error.c_str());
+      WriteError("quorvel: " + line.error + "\nTry 'quorvel --help' for more information.\n");
       return kExitUsage;
     case CommandLine::Action::Convert:
       break;
   }
   for (const std::string& warning : line.warnings) {
-    std::fprintf(stderr, "quorvel: warning: %s\n", warning.c_str());
+    WriteError("quorvel: warning: " + warning + "\n");
   }
 
   // A header that could not be put in place after the output would leave the two at odds.
@@ -60,8 +65,11 @@ int Run(int argc, char** argv) {
                              ? problem.reason + " (skipped)"
                              : problem.reason + " (cut short: the output holds what was read)");
   }
+  const std::string outputName = toStandardOutput ? "standard output" : line.settings.outputPath;
   if (result.status == ConversionResult::Status::OutputFailed) {
-    Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
+    Report(outputName, result.outputError);
+  } else if (result.status == ConversionResult::Status::NothingRead) {
+    Report(outputName, "not written: no FILE could be read");
   }
   // The declarations describe what the output holds, so they follow it; a failed output leaves
   // the previous header as it was.

@@ -66,6 +66,7 @@ struct WrittenArray {
 struct ConversionResult {
   enum class Status {
     NothingToDo,   // the input list was empty: the output was not touched
+    NothingRead,   // not one entry could be read: the output was not touched (see problems)
     Written,       // the output holds every entry that could be read
     OutputFailed,  // the output could not be written; a previous file of that name is intact
   };
@@ -74,7 +75,9 @@ struct ConversionResult {
   std::vector<EntryProblem> problems;
   std::vector<WrittenArray> arrays;  // in order; inputs that were skipped have none
 
-  bool Complete() const { return status != Status::OutputFailed && problems.empty(); }
+  bool Complete() const {
+    return status != Status::OutputFailed && status != Status::NothingRead && problems.empty();
+  }
 };
 
 // The array name for a path: its last component (after the last '/' or '\'), with every byte
@@ -115,6 +118,7 @@ bool CanPlaceFile(const std::string& path, std::string& error);
 // Writes every readable input, in order, to settings.outputPath. A regular (or new) output file
 // is written beside its final name and put in place only when complete; anything else
 // (a device, a pipe, a path naming an open descriptor such as /dev/stdout) is written through.
+// When not one input can be read there is nothing to write: a previous file stays as it was.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs);
 

@@ -44,7 +44,8 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
   InputSequence sequence(inputs, OutputStyle::From(settings), sink.FileIdentity(), result);
   ConvertInOrder(sequence, sink);
   if (sink.Failed()) return OutputFailure(sink.Error());
-  result.status = ConversionResult::Status::Written;
+  result.status = result.arrays.empty() ? ConversionResult::Status::NothingRead
+                                        : ConversionResult::Status::Written;
   return result;
 }
 
@@ -58,16 +59,25 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
 
   ConversionResult result;
   std::string failure;
+  unsigned long long size = 0;
   if (file.InOrder()) {
     DescriptorSink sink(file.Handle());
     result = ConvertFilesTo(sink, settings, inputs);
   } else {
     InputSequence sequence(inputs, OutputStyle::From(settings), file_io::Identity(file.Handle()),
                            result);
-    failure = ParallelFileWriter(file.Handle(), sequence).Run();
+    ParallelFileWriter writer(file.Handle(), sequence);
+    failure = writer.Run();
+    size = writer.Size();
     result.status = ConversionResult::Status::Written;
   }
   if (result.status == ConversionResult::Status::OutputFailed) return result;
-  if (failure.empty() && !file.Commit()) failure = file.Error();
+  // An empty file in place of the previous one would pass for a result: the file removes its
+  // unused temporary instead.
+  if (failure.empty() && result.arrays.empty()) {
+    result.status = ConversionResult::Status::NothingRead;
+    return result;
+  }
+  if (failure.empty() && !file.Commit(size)) failure = file.Error();
   return failure.empty() ? result : OutputFailure(std::move(failure));
 }

@@ -80,7 +80,7 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
     error = file_io::LastError();
     return false;  // the file removes what it wrote
   }
-  if (!file.Commit()) {
+  if (!file.Commit(text.size())) {
     error = file.Error();
     return false;
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace file_io {
 
@@ -28,9 +29,17 @@ struct FileId {
 };
 
 #ifdef _WIN32
-// A path for the wide calls: from the ANSI code page (UTF-8 under the program's manifest), and
+// A path for the wide calls: from the ANSI code page (UTF-8 under the programs' manifest), and
 // with the \\?\ prefix once it is too long for the narrow calls, which stop at MAX_PATH.
 std::wstring SystemPath(const std::string& path);
+
+// A name as the system gives it (UTF-16: drops, fields, the command line) in the ANSI code page,
+// character for character. False when that cannot be: a character the code page lacks (a
+// best-fit "O" for "Ω" or a "?" would name another file) or text that is not valid UTF-16.
+bool ToSystemName(std::wstring_view name, std::string& narrow);
+
+// Text of the ANSI code page (a reason from the system, a name) as UTF-16.
+std::wstring FromSystemText(std::string_view text);
 #endif
 
 // The system's reason for the last failed call.

@@ -32,10 +32,7 @@ bool WriteAll(const char* data, size_t size, WriteCall write) {
 }  // namespace
 
 std::wstring SystemPath(const std::string& path) {
-  const int size = static_cast<int>(path.size());
-  std::wstring wide(
-      static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0)), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.data(), size, wide.data(), static_cast<int>(wide.size()));
+  const std::wstring wide = FromSystemText(path);
   // Short paths stay as given, so that device names such as NUL keep their meaning.
   if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0 ||
       wide.rfind(L"\\\\.\\", 0) == 0) {
@@ -46,6 +43,39 @@ std::wstring SystemPath(const std::string& path) {
       GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
   if (full.empty()) return wide;
   return full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+}
+
+bool ToSystemName(std::wstring_view name, std::string& narrow) {
+  narrow.clear();
+  if (name.empty()) return true;
+  const UINT codePage = GetACP();
+  // UTF-8 takes neither the best-fit flag nor the default-character report; it fails on invalid
+  // UTF-16 instead. The other code pages report a character they lack as a used default.
+  const bool utf8 = codePage == CP_UTF8;
+  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+  const int length = static_cast<int>(name.size());
+  const int size = WideCharToMultiByte(codePage, flags, name.data(), length, nullptr, 0, nullptr,
+                                       usedDefaultOut);
+  if (size <= 0 || usedDefault) return false;
+  narrow.resize(static_cast<size_t>(size));
+  if (WideCharToMultiByte(codePage, flags, name.data(), length, narrow.data(), size, nullptr,
+                          usedDefaultOut) != size ||
+      usedDefault) {
+    narrow.clear();
+    return false;
+  }
+  return true;
+}
+
+std::wstring FromSystemText(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
+  return wide;
 }
 
 std::string LastError() {

@@ -16,7 +16,7 @@ class OutputFile {
     Borrowed,   // a descriptor already open (/dev/fd/N): written at its own position
     Temporary,  // a new file beside the target, renamed over it when complete
     Unnamed,    // the same without a name until complete (Linux O_TMPFILE)
-    InPlace,    // the target itself, truncated: its folder takes no new entry
+    InPlace,    // the target itself, cut to length on Commit: its folder takes no new entry
   };
 
   OutputFile() = default;
@@ -33,8 +33,10 @@ class OutputFile {
   bool InOrder() const { return m_mode == Mode::Through || m_mode == Mode::Borrowed; }
 
   // Closes the output and puts a temporary in place; false, with Error(), when anything written
-  // was lost. Only then is the previous output gone.
-  bool Commit();
+  // was lost. Only then is the previous output gone. `length` is how much was written from the
+  // start: a file rewritten in place is cut there, and not before, so that a run that writes
+  // nothing leaves it whole.
+  bool Commit(unsigned long long length);
 
   const std::string& Error() const { return m_error; }
 

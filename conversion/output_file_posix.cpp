@@ -142,7 +142,7 @@ bool OutputFile::Open(const std::string& path) {
   // do. Any other failure (a full disk, say) leaves the previous output alone.
   if (!exists || (errno != EACCES && errno != EPERM && errno != EROFS)) return Fail();
   m_file = open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (m_file < 0 || ftruncate(m_file, 0) != 0) return Fail();
+  if (m_file < 0) return Fail();
   m_mode = Mode::InPlace;
   return true;
 }
@@ -178,13 +178,15 @@ bool OutputFile::OpenTemporary() {
   return false;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Commit(unsigned long long length) {
   switch (m_mode) {
     case Mode::Borrowed:
       m_file = file_io::kNoFile;
       return true;
-    case Mode::Through:
-    case Mode::InPlace: {
+    case Mode::InPlace:
+      if (ftruncate(m_file, static_cast<off_t>(length)) != 0) return Fail();
+      [[fallthrough]];
+    case Mode::Through: {
       const bool closed = file_io::Close(m_file);
       m_file = file_io::kNoFile;
       return closed || Fail();

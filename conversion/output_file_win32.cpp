@@ -26,6 +26,20 @@ bool IsDeviceName(const std::string& path) {
          name[3] >= '1' && name[3] <= '9';
 }
 
+// Whether a folder or file name in `path` is longer than file systems take (255 UTF-16 units on
+// NTFS, FAT and in Wine's host folders): the system would then report the name as not found.
+bool HasOverlongName(const std::wstring& path) {
+  constexpr size_t kLongestName = 255;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of(L"\\/", start);
+    if (end == std::wstring::npos) end = path.size();
+    if (end - start > kLongestName) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool MarkForDeletion(HANDLE file, bool remove) {
   FILE_DISPOSITION_INFO disposition = {static_cast<BOOLEAN>(remove)};
   return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) !=
@@ -46,6 +60,10 @@ bool OutputFile::Fail() {
 
 bool OutputFile::Open(const std::string& path) {
   m_target = path;
+  if (HasOverlongName(file_io::SystemPath(path))) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return Fail();
+  }
   const DWORD attributes = GetFileAttributesW(file_io::SystemPath(path).c_str());
   const bool missing =
       attributes == INVALID_FILE_ATTRIBUTES &&
@@ -91,7 +109,7 @@ bool OutputFile::OpenTemporary() {
   return false;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Commit(unsigned long long) {
   const HANDLE file = reinterpret_cast<HANDLE>(m_file);
   if (m_mode != Mode::Temporary) {
     m_file = file_io::kNoFile;

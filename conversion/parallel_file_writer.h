@@ -19,6 +19,8 @@ class ParallelFileWriter {
 
   // Writes every piece; returns the reason of the first failure, empty when all was written.
   std::string Run();
+  // How much Run() wrote, from the file's start.
+  unsigned long long Size() const { return m_offset; }
 
  private:
   class ReadTurn;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "conversion/conversion.h"
+#include "ui/FileNames.h"
+
 namespace {
 
 constexpr wchar_t kEllipsis[] = L"\x2026";
-// Beyond this many left-out names the report only counts the rest, so that the box stays
+// Beyond this many lines a section of the report only counts the rest, so that the box stays
 // within the screen's height too.
 constexpr size_t kMaxListed = 10;
 
@@ -117,21 +120,51 @@ std::wstring FitPath(HDC dc, std::wstring_view path, int maxWidth) {
 std::wstring ReportText(const ConvertFailures& failures, HWND owner) {
   CMessageFontDC dc;
   const int maxWidth = ScreenWidth(owner) / 2;
+  const auto fit = [&](std::wstring_view path) { return FitPath(dc.Get(), path, maxWidth); };
   std::wstring text;
+  const auto section = [&](const wchar_t* heading) {
+    if (!text.empty()) text += L"\n\n";
+    text += heading;
+  };
+  // Beyond kMaxListed lines a section only counts the rest.
+  const auto more = [&](size_t total) {
+    if (total > kMaxListed) text += L"\nand " + std::to_wstring(total - kMaxListed) + L" more";
+  };
   if (failures.outputFailed) {
-    text = L"Could not write the output file:\n" +
-           FitPath(dc.Get(), failures.outputPath, maxWidth) + L"\n\n" + failures.reason;
+    section(L"Could not write the output file:\n");
+    text += fit(failures.outputPath) + L"\n\n" + failures.reason;
+  } else if (failures.nothingRead) {
+    section(
+        L"Nothing was written, as not one entry could be read. The output file is untouched:\n");
+    text += fit(failures.outputPath);
   }
   if (!failures.leftOut.empty()) {
-    if (!text.empty()) text += L"\n\n";
-    text += L"Left out, because the system cannot be given their names:";
-    const size_t listed = std::min(failures.leftOut.size(), kMaxListed);
-    for (size_t i = 0; i < listed; ++i) {
-      text += L"\n" + FitPath(dc.Get(), failures.leftOut[i], maxWidth);
+    section(L"Left out:");
+    for (size_t i = 0; i < std::min(failures.leftOut.size(), kMaxListed); ++i) {
+      text += L"\n" + fit(failures.leftOut[i].path) + L"\n    " + failures.leftOut[i].reason;
     }
-    if (failures.leftOut.size() > listed) {
-      text += L"\nand " + std::to_wstring(failures.leftOut.size() - listed) + L" more";
+    more(failures.leftOut.size());
+  }
+  if (!failures.folders.empty()) {
+    section(L"Folders are not converted (drop the files in them):");
+    for (size_t i = 0; i < std::min(failures.folders.size(), kMaxListed); ++i) {
+      text += L"\n" + fit(failures.folders[i]);
     }
+    more(failures.folders.size());
+  }
+  // The names' own check, over the paths as shown in the box, so that long ones fit too.
+  std::vector<std::string> shown;
+  for (const std::wstring& path : failures.written) {
+    std::string narrow;
+    shown.push_back(ToFileName(fit(path), narrow) || ToFileName(path, narrow) ? narrow : "?");
+  }
+  const std::vector<std::string> problems = NameProblems(shown, failures.names, false);
+  if (!problems.empty()) {
+    section(L"The output may not compile; rename these files:");
+    for (size_t i = 0; i < std::min(problems.size(), kMaxListed); ++i) {
+      text += L"\n" + FromAnsi(problems[i]);
+    }
+    more(problems.size());
   }
   return text;
 }

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
-// `name` in the ANSI code page, character for character. False when that cannot be: a character
-// the code page lacks (a best-fit "O" for "Ω" or a "?" would name another file) or text that is
-// not valid UTF-16 (a lone surrogate).
-bool ToFileName(std::wstring_view name, std::string& narrow);
+#include "conversion/file_io.h"
+
+// `name` in the ANSI code page, character for character; false when that cannot be (see
+// file_io::ToSystemName): never a look-alike.
+inline bool ToFileName(std::wstring_view name, std::string& narrow) {
+  return file_io::ToSystemName(name, narrow);
+}
 
 // Text of the ANSI code page (a reason from the system or the C runtime) as UTF-16.
-std::wstring FromAnsi(std::string_view text);
+inline std::wstring FromAnsi(std::string_view text) { return file_io::FromSystemText(text); }

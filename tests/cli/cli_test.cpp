@@ -183,6 +183,28 @@ TEST_F(CliTest, SkippedInputsAreNamedAndTheRestIsWritten) {
   EXPECT_EQ(ReadFile(m_dir.Path("out.cpp")), CoreOutput(m_dir, {}, {"a.bin", "b.txt"}));
 }
 
+// Not one FILE readable: nothing is written, a previous output (and header) stays as it was, no
+// new file appears, and the run fails.
+TEST_F(CliTest, NothingReadableLeavesThePreviousOutput) {
+  WriteFile(m_dir.Path("out.c"), "previous");
+  for (const std::string output : {"out.c", "new.c"}) {
+    const Outcome run = Quorvel(m_dir, {"-o", output, "missing.bin", "."});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "quorvel: missing.bin: No such file or directory (skipped)\n"
+              "quorvel: .: Is a directory (skipped)\n"
+              "quorvel: " +
+                  output + ": not written: no FILE could be read\n");
+  }
+  EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
+  EXPECT_FALSE(test_support::Exists(m_dir.Path("new.c")));
+  EXPECT_FALSE(test_support::Exists(m_dir.Path("h.h")));
+  const Outcome withHeader = Quorvel(m_dir, {"-o", "out.c", "--header", "h.h", "missing.bin"});
+  EXPECT_EQ(withHeader.exitCode, 1);
+  EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
+  EXPECT_FALSE(test_support::Exists(m_dir.Path("h.h")));
+}
+
 TEST_F(CliTest, CutShortInputIsReportedAndKept) {
   // Reading our own memory at address 0 fails with an I/O error before any byte.
   const Outcome run = Quorvel(m_dir, {"-o", "out.cpp", "--no-comments", "/proc/self/mem", "b.txt"});

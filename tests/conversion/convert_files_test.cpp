@@ -170,14 +170,51 @@ TEST_F(ConvertFilesTest, EmptyListTouchesNothing) {
   EXPECT_EQ(test_support::Entries("."), std::vector<std::string>{"hex.cpp"});
 }
 
-TEST_F(ConvertFilesTest, NoReadableEntryLeavesAnEmptyOutput) {
+// A sink that takes `capacity` bytes and then fails as a full disk does.
+class FullSink : public OutputSink {
+ public:
+  explicit FullSink(size_t capacity) : m_capacity(capacity) {}
+  std::string written;
+
+ protected:
+  bool WriteBlock(const char* data, size_t size) override {
+    if (written.size() + size > m_capacity) return Fail("No space left on device");
+    written.append(data, size);
+    return true;
+  }
+
+ private:
+  size_t m_capacity;
+};
+
+// Not one entry readable: nothing to write, so a previous output stays as it was and no file
+// appears where there was none; into a sink, nothing is written either.
+TEST_F(ConvertFilesTest, NoReadableEntryLeavesThePreviousOutput) {
   WriteFile("hex.cpp", "previous");
   fs::create_directory("folder");
-  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, true), {"gone", "folder"});
+  for (const std::string output : {"hex.cpp", "new.cpp"}) {
+    const ConversionResult result = ConvertFiles(Settings(output, 16, true), {"gone", "folder"});
+    EXPECT_EQ(result.status, Status::NothingRead) << output;
+    ASSERT_EQ(result.problems.size(), 2u) << output;
+    EXPECT_EQ(result.problems[0].reason, kNoSuchFile);
+    EXPECT_FALSE(result.Complete());
+  }
+  EXPECT_EQ(ReadFile("hex.cpp"), "previous");
+  EXPECT_EQ(test_support::Entries("."), (std::vector<std::string>{"folder", "hex.cpp"}));
+
+  FullSink sink(SIZE_MAX);
+  EXPECT_EQ(ConvertFilesTo(sink, Settings("-", 16, true), {"gone"}).status, Status::NothingRead);
+  EXPECT_EQ(sink.written, "");
+}
+
+// One readable entry among unreadable ones is written as usual, with the others reported.
+TEST_F(ConvertFilesTest, OneReadableEntryIsWritten) {
+  WriteFile("hex.cpp", "previous");
+  WriteFile("a", "1");
+  const ConversionResult result = ConvertFiles(Settings("hex.cpp", 16, false), {"gone", "a"});
   EXPECT_EQ(result.status, Status::Written);
-  EXPECT_EQ(result.problems.size(), 2u);
-  EXPECT_TRUE(Exists("hex.cpp"));
-  EXPECT_EQ(ReadFile("hex.cpp"), "");
+  EXPECT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(ReadFile("hex.cpp"), "const char a[] = { \r\n\t0x31, \r\n}; \r\n\r\n");
 }
 
 TEST_F(ConvertFilesTest, RewritesFromTheStartEachRun) {
@@ -218,23 +255,6 @@ TEST_F(ConvertFilesTest, OutputNamingAFolderFails) {
   EXPECT_TRUE(fs::is_directory("dir"));
   EXPECT_TRUE(fs::is_empty("dir"));
 }
-
-// A sink that takes `capacity` bytes and then fails as a full disk does.
-class FullSink : public OutputSink {
- public:
-  explicit FullSink(size_t capacity) : m_capacity(capacity) {}
-  std::string written;
-
- protected:
-  bool WriteBlock(const char* data, size_t size) override {
-    if (written.size() + size > m_capacity) return Fail("No space left on device");
-    written.append(data, size);
-    return true;
-  }
-
- private:
-  size_t m_capacity;
-};
 
 TEST_F(ConvertFilesTest, FailingSinkSaysWhy) {
   WriteFile("big", std::string(1 << 20, 'x'));
@@ -310,14 +330,16 @@ TEST_F(ConvertFilesTest, KilledRunLeavesNothing) {
 }
 
 // A full disk, reached through Wine's drive Z: on a small tmpfs that the test run mounts
-// (QUORVEL_SMALL_DISK): the reason is the system's, and the previous file stays.
+// (QUORVEL_SMALL_DISK): the reason is the system's, and the previous file stays. The input makes
+// one piece of output larger than the disk, so that the disk fills within one write: the system
+// then takes part of it and reports success, and only the next call for the rest fails.
 TEST_F(ConvertFilesTest, FullDiskIsReportedInTheSystemsWords) {
   const char* disk = std::getenv("QUORVEL_SMALL_DISK");
   if (disk == nullptr || !fs::is_directory(disk)) {
     GTEST_SKIP() << "no small disk mounted for this run (mounting one needs root)";
   }
   const std::string output = std::string(disk) + "\\hex.cpp";
-  WriteFile("big", std::string(1 << 20, 'x'));
+  WriteFile("big", std::string(16 * 1024, 'x'));
   WriteFile(output, "previous");
   const ConversionResult result = ConvertFiles(Settings(output, 16, true), {"big"});
   EXPECT_EQ(result.status, Status::OutputFailed);
@@ -853,6 +875,12 @@ void ExpectWrittenInPlaceOrKept(const ClosedFolder& c) {
   fs::permissions(c.folder, c.folderMode);
   EXPECT_TRUE(InChild([&] {
     if (!test_support::DropPrivileges()) return false;
+    // Nothing readable: the file is not cut before anything is known to be written.
+    const Status nothing = ConvertFiles(Settings(output, 16, false), {"gone"}).status;
+    if (nothing != (c.written ? Status::NothingRead : Status::OutputFailed) ||
+        ReadFile(output) != "previous") {
+      return false;
+    }
     const ConversionResult result = ConvertFiles(Settings(output, 16, false), {"a"});
     return c.written
                ? result.Complete()

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks a built QUORVEL.exe without running it (the 32-bit program cannot run on these
 # machines): its PE header and subsystem, that it needs no runtime DLLs, and its resources (the
-# main dialog, the icon group, the version block, the manifest).
+# main dialog, the icon group, the version block, the manifest). With `console`, quorvel.exe:
+# a console program with the same version block and manifest, and no dialog or icon.
 #
-#   check-pe.sh QUORVEL.exe x86|amd64
+#   check-pe.sh QUORVEL.exe x86|amd64 [console]
 #
 # Needs `file`, the mingw-w64 objdump of the target and wrestool/icotool (package icoutils).
 set -uo pipefail
 
-exe=${1:?usage: check-pe.sh EXE x86|amd64}
-arch=${2:?usage: check-pe.sh EXE x86|amd64}
+exe=${1:?usage: check-pe.sh EXE x86|amd64 [console]}
+arch=${2:?usage: check-pe.sh EXE x86|amd64 [console]}
+console=${3:-}
 
 case $arch in
   x86)
@@ -48,9 +50,17 @@ trap 'rm -rf "$work"' EXIT
 
 # Kind of file, machine and subsystem.
 kind=$(file -b "$exe")
-check "file kind" "${kind%%,*}" "$file_kind"
 headers=$("$objdump" -p "$exe")
-check "GUI subsystem" "$(grep -m1 '^Subsystem' <<<"$headers" | awk '{print $2}')" 00000002
+if [[ -n $console ]]; then
+  file_kind=${file_kind/(GUI)/(console)}
+  program_name=quorvel.exe
+  subsystem=00000003
+else
+  program_name=QUORVEL.exe
+  subsystem=00000002
+fi
+check "file kind" "${kind%%,*}" "$file_kind"
+check "subsystem" "$(grep -m1 '^Subsystem' <<<"$headers" | awk '{print $2}')" $subsystem
 
 # One self-contained file: only DLLs that every Windows has.
 dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u |
@@ -62,18 +72,22 @@ resources=$(wrestool -l "$exe" 2>&1)
 has_resource() {  # type name
   grep -q -E -- "--type=$1 --name=$2 " <<<"$resources" && echo yes || echo no
 }
-check "dialog 102" "$(has_resource 5 102)" yes
-check "icon group 128" "$(has_resource 14 128)" yes
+if [[ -z $console ]]; then
+  check "dialog 102" "$(has_resource 5 102)" yes
+  check "icon group 128" "$(has_resource 14 128)" yes
+fi
 check "version block" "$(has_resource 16 1)" yes
 check "manifest" "$(has_resource 24 1)" yes
 
-# Icon group 128: six 32-bit images of 16, 22, 32, 48, 64 and 128 pixels square.
-wrestool -x --type=14 --name=128 -o "$work/icon.ico" "$exe" 2>/dev/null
-images=$(icotool -l "$work/icon.ico" 2>&1 |
-  sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=\([0-9]*\).*/\1x\2x\3/p' |
-  sort -n | tr '\n' ' ')
-check "icon images (width x height x bits)" "$images" \
-  "16x16x32 22x22x32 32x32x32 48x48x32 64x64x32 128x128x32 "
+if [[ -z $console ]]; then
+  # Icon group 128: six 32-bit images of 16, 22, 32, 48, 64 and 128 pixels square.
+  wrestool -x --type=14 --name=128 -o "$work/icon.ico" "$exe" 2>/dev/null
+  images=$(icotool -l "$work/icon.ico" 2>&1 |
+    sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=\([0-9]*\).*/\1x\2x\3/p' |
+    sort -n | tr '\n' ' ')
+  check "icon images (width x height x bits)" "$images" \
+    "16x16x32 22x22x32 32x32x32 48x48x32 64x64x32 128x128x32 "
+fi
 
 # Version block: the fixed part holds the numbers, the string table the names.
 wrestool -x --raw --type=16 --name=1 -o "$work/version.bin" "$exe" 2>/dev/null
@@ -96,8 +110,8 @@ strings=$(iconv -f UTF-16LE -t UTF-8 "$work/version.bin" 2>/dev/null | tr -c '[:
 value_of() {
   grep -A1 -x "$1" <<<"$strings" | sed -n 2p
 }
-check "InternalName" "$(value_of InternalName)" QUORVEL.exe
-check "OriginalFilename" "$(value_of OriginalFilename)" QUORVEL.exe
+check "InternalName" "$(value_of InternalName)" $program_name
+check "OriginalFilename" "$(value_of OriginalFilename)" $program_name
 check "FileVersion string" "$(value_of FileVersion)" 1.0.0.1
 check "ProductVersion string" "$(value_of ProductVersion)" 1.0.0.1
 
@@ -122,6 +136,10 @@ check "Common-Controls architecture" \
 # The narrow file calls then take any name.
 check "active code page" \
   "$(grep -o '<activeCodePage [^>]*>[^<]*' <<<"$manifest" | sed 's/.*>//')" UTF-8
+
+# Paths past MAX_PATH reach the system whole.
+check "long-path aware" \
+  "$(grep -o '<longPathAware [^>]*>[^<]*' <<<"$manifest" | sed 's/.*>//')" true
 
 if ((failures > 0)); then
   echo "$failures check(s) failed for $exe"

@@ -42,15 +42,21 @@ void DropAs(DialogDriver& d, bool wide, const std::vector<std::string>& names) {
 }
 
 // Drops `names` on a fresh dialog and converts them with the default settings: the list shows
-// each name as dropped, and no box shows. Returns what `output` then holds.
+// each name as dropped, and a box holding `boxHolds` shows, or none when that is empty. Returns
+// what `output` then holds.
 std::string ConvertDropped(bool wide, const std::vector<std::string>& names,
-                           const std::string& output) {
+                           const std::string& output, const std::string& boxHolds = "") {
   DeleteFileA(output.c_str());
   DialogDriver::Run([&](DialogDriver& d) {
     DropAs(d, wide, names);
     EXPECT_EQ(d.Entries(), names);
-    d.Click(IDOK);
-    EXPECT_FALSE(d.MessageBoxShowing());
+    if (boxHolds.empty()) {
+      d.Click(IDOK);
+      EXPECT_FALSE(d.MessageBoxShowing());
+    } else {
+      const std::string box = d.ClickExpectingMessageBox(IDOK);
+      EXPECT_NE(box.find(boxHolds), std::string::npos) << box;
+    }
   });
   return wintest::ReadBytes(output);
 }
@@ -223,7 +229,7 @@ TEST_F(BytesPerLine, TextOfTheFieldAndTheCommentBox) {
 }
 
 // Every dropped item is appended in drop order: duplicates and folders too. Converting writes a
-// block per readable entry, in list order, and nothing for the folder.
+// block per readable entry, in list order, and nothing for the folder; the box says so.
 TEST_F(Drops, AppendInOrderWithDuplicatesAndFolders) {
   const auto inputs = StandardInputs();
   const std::string first = Input("first.bin", "\x01\x02\x03");
@@ -238,8 +244,14 @@ TEST_F(Drops, AppendInOrderWithDuplicatesAndFolders) {
     const std::vector<std::string> all{first, inputs[0], inputs[1], inputs[2],
                                        first, folder,    inputs[1]};
     EXPECT_EQ(d.Entries(), all);
-    d.Click(IDOK);
-    EXPECT_FALSE(d.MessageBoxShowing()) << "a skipped entry is not reported";
+    const std::string box = d.ClickExpectingMessageBox(IDOK);
+    EXPECT_NE(box.find("Folders are not converted (drop the files in them):\n" + folder),
+              std::string::npos)
+        << box;
+    // The same file twice defines its array twice.
+    EXPECT_NE(box.find("'" + first + "' and '" + first + "' both give the name 'first_bin'"),
+              std::string::npos)
+        << box;
     EXPECT_EQ(d.Entries(), all);
   });
   const std::vector<std::string> readable{first, inputs[0], inputs[1], inputs[2], first, inputs[1]};
@@ -260,7 +272,10 @@ TEST_F(Drops, LongPathsArriveWhole) {
   EXPECT_NE(expected.find("whole name"), std::string::npos) << "the core reads the long path";
   for (bool wide : {false, true}) {
     SCOPED_TRACE(wide ? "wide drop" : "narrow drop");
-    const std::string written = ConvertDropped(wide, dropped, m_out + "\\hex.cpp");
+    // The 260-character name names no file, and is reported so (its end, as the box fits it).
+    const std::string written = ConvertDropped(
+        wide, dropped, m_out + "\\hex.cpp",
+        std::string(20, 's') + "\n    " + wintest::SystemReason(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find("cut short"), std::string::npos);
   }
@@ -279,7 +294,9 @@ TEST_F(Drops, NamesOutsideTheAnsiCodePage) {
   const std::string expected = Expected("hex.cpp", 16, true, dropped);
   for (bool wide : {false, true}) {
     SCOPED_TRACE(wide ? "wide drop" : "narrow drop");
-    const std::string written = ConvertDropped(wide, dropped, m_out + "\\hex.cpp");
+    // Omega and alpha both give ___bin, which the box says.
+    const std::string written =
+        ConvertDropped(wide, dropped, m_out + "\\hex.cpp", "both give the name '___bin'");
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find("ascii"), std::string::npos);
     EXPECT_NE(written.find("const char ___bin[] = { \t\t//\t" + dropped[0] + "\r\n\t0x6F, "),
@@ -414,7 +431,7 @@ TEST_F(Failure, MessageBoxNamesTheFileAndTheReason) {
       settings.outputPath = c.output;
       const auto result = ConvertFiles(settings, inputs);
       ASSERT_EQ(result.status, ConversionResult::Status::OutputFailed);
-      EXPECT_NE(box.find(c.output), std::string::npos) << box;
+      EXPECT_NE(box.find(m_out + "\\" + c.output), std::string::npos) << "the full path: " << box;
       EXPECT_FALSE(result.outputError.empty());
       EXPECT_NE(box.find(result.outputError), std::string::npos) << box;
 
@@ -427,6 +444,79 @@ TEST_F(Failure, MessageBoxNamesTheFileAndTheReason) {
     EXPECT_EQ(Outputs(), namesBefore) << "nothing left where the output is written";
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the next run can clean up
   }
+}
+
+// Not one entry readable (a file deleted after the drop, a folder): nothing is written, the
+// previous output stays as it was, no file appears where there was none, and a box says so.
+TEST_F(Failure, NothingReadableKeepsThePreviousOutput) {
+  const std::string gone = Input("gone.bin", "deleted after the drop");
+  const std::string folder = m_in + "\\a folder";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string output = m_out + "\\hex.cpp";
+  for (const bool previous : {true, false}) {
+    SCOPED_TRACE(previous ? "a previous output" : "no previous output");
+    if (previous) wintest::WriteBytes(output, "previous output");
+    DialogDriver::Run([&](DialogDriver& d) {
+      d.Drop({gone, folder});
+      DeleteFileA(gone.c_str());
+      const std::string box = d.ClickExpectingMessageBox(IDOK);
+      EXPECT_NE(box.find("Nothing was written"), std::string::npos) << box;
+      EXPECT_NE(box.find(output), std::string::npos) << box;
+      EXPECT_NE(box.find(gone + "\n    " + wintest::SystemReason(ERROR_FILE_NOT_FOUND)),
+                std::string::npos)
+          << box;
+      EXPECT_NE(box.find(folder), std::string::npos) << box;
+    });
+    EXPECT_EQ(Outputs(),
+              previous ? std::vector<std::string>{"hex.cpp"} : std::vector<std::string>{});
+    if (previous) {
+      EXPECT_EQ(wintest::ReadBytes(output), "previous output");
+    }
+    DeleteFileA(output.c_str());
+  }
+}
+
+// After writing, one box lists what was left out and why, in the system's words: a file deleted
+// after the drop, a file another program holds open without sharing; and the names that make the
+// output fail to compile. The output is what the core writes for the entries that were read.
+TEST_F(Convert, LeftOutAndClashesReported) {
+  const std::string kept = Input("kept.bin", "kept");
+  const std::string gone = Input("gone.bin", "deleted after the drop");
+  const std::string held = Input("held.bin", "held open");
+  for (const char* sub : {"a", "b"}) CreateDirectoryA((m_in + "\\" + sub).c_str(), nullptr);
+  const std::vector<std::string> clashing{Input("a\\data.bin", "a"), Input("b\\data.bin", "b"),
+                                          Input("a;b.bin", ";"),     Input("a&b.bin", "&"),
+                                          Input("int", "keyword"),   Input("main", "entry")};
+  std::vector<std::string> dropped{kept, gone, held};
+  dropped.insert(dropped.end(), clashing.begin(), clashing.end());
+  std::vector<std::string> readable{kept};
+  readable.insert(readable.end(), clashing.begin(), clashing.end());
+  const std::string expected = Expected("hex.cpp", 16, true, readable);
+  const HANDLE holder =
+      CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  DialogDriver::Run([&](DialogDriver& d) {
+    d.Drop(dropped);
+    DeleteFileA(gone.c_str());
+    const std::string box = d.ClickExpectingMessageBox(IDOK);
+    // Each path may be shortened in the middle; its file name stays.
+    const std::string lines[] = {
+        "Left out:",
+        "\\gone.bin\n    " + wintest::SystemReason(ERROR_FILE_NOT_FOUND),
+        "\\held.bin\n    " + wintest::SystemReason(ERROR_SHARING_VIOLATION),
+        "\\data.bin' both give the name 'data_bin'",
+        "\\a&b.bin' both give the name 'a_b_bin'",
+        "\\int' gives the name 'int'",
+        "\\main' gives the name 'main'",
+    };
+    for (const std::string& line : lines) {
+      EXPECT_NE(box.find(line), std::string::npos) << line << "\nin\n" << box;
+    }
+    EXPECT_EQ(box.find(kept), std::string::npos) << box;
+  });
+  CloseHandle(holder);
+  EXPECT_EQ(wintest::ReadBytes(m_out + "\\hex.cpp"), expected);
+  EXPECT_EQ(Outputs(), std::vector<std::string>{"hex.cpp"});
 }
 
 // The box stays within the screen for the longest name the field takes: the path is shortened in
@@ -502,18 +592,52 @@ TEST_F(Failure, OutputNameTheSystemCannotBeGiven) {
   EXPECT_EQ(Outputs(), std::vector<std::string>{"x" + std::string(kReplacement) + ".c"});
 }
 
-// The output name field takes no longer path than the system's narrow file calls do.
-TEST_F(Failure, OutputNameFieldHolds259Characters) {
+// The output name field takes a long name whole, typed or set by a program, and Convert writes
+// exactly that file: never the file named by its first 259 characters.
+TEST_F(Failure, LongOutputNamesAreTakenWhole) {
+  const auto inputs = StandardInputs();
+  const std::string folder = m_out + "\\" + std::string(150, 'd');
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string output = folder + "\\" + std::string(170, 'L') + ".cpp";
+  ASSERT_GT(output.size(), 300u);
+  const std::string expected = Expected(output, 16, true, inputs);
   DialogDriver::Run([&](DialogDriver& d) {
-    HWND field = d.Item(IDC_OUTPUT_NAME);
-    EXPECT_EQ(SendMessageA(field, EM_GETLIMITTEXT, 0, 0), 259);
+    d.Drop(inputs);
     d.Focus(IDC_OUTPUT_NAME);
-    SendMessageA(field, EM_SETSEL, 0, -1);
-    std::string typed;
-    for (int i = 0; i < 300; ++i) typed += static_cast<char>('a' + i % 26);
-    d.Type(typed);
-    EXPECT_EQ(d.Text(IDC_OUTPUT_NAME), typed.substr(0, 259));
+    SendMessageA(d.Item(IDC_OUTPUT_NAME), EM_SETSEL, 0, -1);
+    d.Type(output);
+    EXPECT_EQ(d.Text(IDC_OUTPUT_NAME), output) << "typed";
+    d.Click(IDOK);
+    EXPECT_FALSE(d.MessageBoxShowing());
+    EXPECT_EQ(wintest::ReadBytes(output), expected);
+    EXPECT_EQ(wintest::FolderNames(folder),
+              std::vector<std::string>{std::string(170, 'L') + ".cpp"});
+
+    DeleteFileA(output.c_str());
+    d.SetText(IDC_OUTPUT_NAME, output);
+    d.Click(IDOK);
+    EXPECT_FALSE(d.MessageBoxShowing());
+    EXPECT_EQ(wintest::ReadBytes(output), expected) << "set by a program";
   });
+  EXPECT_EQ(wintest::FolderNames(folder), std::vector<std::string>{std::string(170, 'L') + ".cpp"});
+}
+
+// A name the system cannot use is reported with the real reason (not "not found"), and the box
+// shows the full path tried: a relative name resolved against the current folder.
+TEST_F(Failure, UnusableNameGivesTheRealReasonAndTheFullPath) {
+  const auto inputs = StandardInputs();
+  const std::string name = std::string(300, 'L') + ".cpp";
+  DialogDriver::Run([&](DialogDriver& d) {
+    d.Drop(inputs);
+    d.SetText(IDC_OUTPUT_NAME, name);
+    const std::string box = d.ClickExpectingMessageBox(IDOK);
+    // Resolved, and shortened in the middle to fit the screen.
+    EXPECT_NE(box.find("\n" + m_out.substr(0, 12)), std::string::npos) << box;
+    EXPECT_NE(box.find("LLL.cpp\n"), std::string::npos) << box;
+    EXPECT_NE(box.find(wintest::SystemReason(ERROR_FILENAME_EXCED_RANGE)), std::string::npos)
+        << box;
+  });
+  EXPECT_EQ(Outputs(), std::vector<std::string>{});
 }
 
 // Escape, the close box and the Close button all end the modal run with IDCANCEL, without

@@ -29,8 +29,12 @@ std::string MessageBoxText(HWND box);
 // Presses the box's OK button (or its first button) without waiting for the box to close.
 void DismissMessageBox(HWND box);
 
-// UTF-8 text as UTF-16.
+// UTF-8 text as UTF-16, and back.
 std::wstring Wide(const std::string& utf8);
+std::string Narrow(const std::wstring& utf16);
+
+// The system's own words for an error code, in UTF-8, without the final period or line break.
+std::string SystemReason(DWORD code);
 
 // The Windows form of a host path ("/tmp/x" -> "Z:\tmp\x"); other paths are returned as given.
 std::string WindowsPath(const std::string& path);
