@@ -40,7 +40,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "quorvel: warning: %s\n", warning.c_str());
   }
 
-  // A header that could not be put in place after the output would leave the two at odds.
+  // A header that cannot be placed is told before anything is written.
   if (std::string error; !line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
     Report(line.headerPath, error);
     return kExitIncomplete;
@@ -51,8 +51,16 @@ int Run(int argc, char** argv) {
   if (toStandardOutput) {
     DescriptorSink sink(file_io::StandardOutput());
     result = ConvertFilesTo(sink, line.settings, line.inputs);
+    // What went out cannot be taken back: the header follows it when it is complete.
+    if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written &&
+        !WriteWholeFile(line.headerPath,
+                        DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
+                        result.outputError)) {
+      result.status = ConversionResult::Status::OutputFailed;
+      result.failedPath = line.headerPath;
+    }
   } else {
-    result = ConvertFiles(line.settings, line.inputs);
+    result = ConvertFiles(line.settings, line.inputs, line.headerPath);
   }
 
   for (const EntryProblem& problem : result.problems) {
@@ -61,19 +69,12 @@ int Run(int argc, char** argv) {
                              : problem.reason + " (cut short: the output holds what was read)");
   }
   if (result.status == ConversionResult::Status::OutputFailed) {
-    Report(toStandardOutput ? "standard output" : line.settings.outputPath, result.outputError);
+    Report(!result.failedPath.empty() ? result.failedPath
+           : toStandardOutput         ? "standard output"
+                                      : line.settings.outputPath,
+           result.outputError);
   }
-  // The declarations describe what the output holds, so they follow it; a failed output leaves
-  // the previous header as it was.
-  bool headerWritten = true;
-  if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written) {
-    std::string error;
-    headerWritten = WriteWholeFile(
-        line.headerPath, DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
-        error);
-    if (!headerWritten) Report(line.headerPath, error);
-  }
-  return result.Complete() && headerWritten ? kExitConverted : kExitIncomplete;
+  return result.Complete() ? kExitConverted : kExitIncomplete;
 }
 
 }  // namespace

@@ -86,15 +86,51 @@ bool ParseType(std::string_view text, ElementType& type) {
   return false;
 }
 
-// How the output names its header: relative to the output's folder, with '/' separators.
+// Paths that name an open descriptor rather than a file in a folder.
+bool NamesDescriptor(const std::string& path) {
+  return path == "-" || path == "/dev/stdout" || path == "/dev/stderr" ||
+         path.rfind("/dev/fd/", 0) == 0 || path.rfind("/proc/self/fd/", 0) == 0;
+}
+
+// How the output names its header: relative to the output's real folder (links resolved, as the
+// compiler finds files), with '/' separators; as given when the output is not in a folder.
 std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
   namespace fs = std::filesystem;
-  if (outputPath == "-") return fs::path(headerPath).generic_string();
+  if (NamesDescriptor(outputPath)) return fs::path(headerPath).generic_string();
   std::error_code error;
-  const fs::path header = fs::absolute(headerPath, error).lexically_normal();
-  const fs::path folder = fs::absolute(outputPath, error).lexically_normal().parent_path();
+  const fs::path header = fs::weakly_canonical(fs::absolute(headerPath, error), error);
+  const fs::path folder =
+      fs::weakly_canonical(fs::absolute(outputPath, error), error).parent_path();
   const fs::path relative = header.lexically_relative(folder);
   return relative.empty() ? fs::path(headerPath).generic_string() : relative.generic_string();
+}
+
+// The file a "-" stands for, where the system names it, for comparing identities.
+std::string StandardStream(const std::string& path, const char* name) {
+#ifdef _WIN32
+  (void)name;
+  return path;
+#else
+  return path == "-" ? name : path;
+#endif
+}
+
+// A header written over the output or an input would destroy it: refused before anything is
+// written, by identity, whatever the spelling or links.
+std::string HeaderConflict(const CommandLine& line) {
+  const std::string& header = line.headerPath;
+  if (header == "-") return "the header cannot be standard output ('--header -'): name a file";
+  const std::string& output = line.settings.outputPath;
+  if (SameFile(header, StandardStream(output, "/dev/stdout"))) {
+    return "the header '" + header + "' and the output '" + output + "' are the same file";
+  }
+  for (const std::string& input : line.inputs) {
+    if (SameFile(header, StandardStream(input, "/dev/stdin"))) {
+      return "the header '" + header + "' and the input '" + input +
+             "' are the same file: the header would overwrite it";
+    }
+  }
+  return {};
 }
 
 CommandLine UsageError(std::string message) {
@@ -117,8 +153,10 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
         "--static and --header exclude each other: a header declares arrays that "
         "other files link to");
   }
-  if (!line.headerPath.empty() && line.headerPath == line.settings.outputPath) {
-    return UsageError("the header and the output are the same file '" + line.headerPath + "'");
+  if (!line.headerPath.empty()) {
+    if (std::string conflict = HeaderConflict(line); !conflict.empty()) {
+      return UsageError(std::move(conflict));
+    }
   }
   std::vector<std::string> names;
   for (const std::string& input : line.inputs) {

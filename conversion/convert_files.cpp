@@ -51,7 +51,8 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
 // One path for every output: the file decides how it is opened and put in place; the job is
 // written in order where the output has a position of its own, else at computed offsets.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
-                              const std::vector<std::string>& inputs) {
+                              const std::vector<std::string>& inputs,
+                              const std::string& headerPath) {
   if (inputs.empty()) return {};
   OutputFile file;
   if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
@@ -68,6 +69,24 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     result.status = ConversionResult::Status::Written;
   }
   if (result.status == ConversionResult::Status::OutputFailed) return result;
-  if (failure.empty() && !file.Commit()) failure = file.Error();
-  return failure.empty() ? result : OutputFailure(std::move(failure));
+  if (!failure.empty()) return OutputFailure(std::move(failure));
+
+  // The header describes the output: both are complete before either replaces its previous
+  // file, and a failure of either leaves both as they were.
+  OutputFile header;
+  if (!headerPath.empty()) {
+    const std::string text = DeclarationHeader(settings.build, result.arrays, headerPath);
+    if (!header.Open(headerPath) || !header.WriteWhole(text) || !header.Finish()) {
+      ConversionResult failed = OutputFailure(header.Error());
+      failed.failedPath = headerPath;
+      return failed;
+    }
+  }
+  if (!file.Finish() || !file.Place()) return OutputFailure(file.Error());
+  if (!headerPath.empty() && !header.Place()) {
+    ConversionResult failed = OutputFailure(header.Error());
+    failed.failedPath = headerPath;
+    return failed;
+  }
+  return result;
 }

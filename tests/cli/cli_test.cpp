@@ -442,7 +442,7 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: --static and --header exclude each other: a header declares arrays that other "
        "files link to\n"},
       {{"--header", "hex.cpp", "a.bin"},
-       "quorvel: the header and the output are the same file 'hex.cpp'\n"},
+       "quorvel: the header 'hex.cpp' and the output 'hex.cpp' are the same file\n"},
       {{"a.bin", "--header"}, "quorvel: option '--header' requires an argument\n"},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
@@ -518,7 +518,9 @@ TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
                 .rfind("#include <stddef.h>\r\n#include \"../include/assets.h\"\r\n\r\n", 0),
             0u);
   EXPECT_EQ(ReadFile(m_dir.Path("gen/include/assets.h")),
-            "#ifndef QUORVEL_ASSETS_H\r\n#define QUORVEL_ASSETS_H\r\n\r\n#include <stddef.h>\r\n"
+            // FNV-1a of "a_bin\n" is 0x5D2F0E88.
+            "#ifndef QUORVEL_ASSETS_H_5D2F0E88\r\n#define QUORVEL_ASSETS_H_5D2F0E88\r\n\r\n"
+            "#include <stddef.h>\r\n"
             "\r\n#ifdef __cplusplus\r\nextern \"C\" {\r\n#endif\r\n\r\n"
             "extern const unsigned char a_bin[9];\r\nextern const size_t a_bin_size;\r\n\r\n"
             "#ifdef __cplusplus\r\n}\r\n#endif\r\n\r\n#endif\r\n");
@@ -529,6 +531,122 @@ TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(failed.err, "quorvel: nowhere/x.h: No such file or directory\n");
   EXPECT_EQ(ReadFile(m_dir.Path("x.c")), "previous");
+}
+
+// A header that would land on the output or on an input, however it is spelled or linked, is a
+// usage error before anything is written.
+TEST_F(CliTest, HeaderNeverOverwritesTheOutputOrAnInput) {
+  std::filesystem::create_directories(m_dir.Path("out/sub"));
+  std::filesystem::create_symlink("out/o.c", m_dir.Path("to-output.h"));
+  std::filesystem::create_symlink("out/new.c", m_dir.Path("to-new.h"));
+  std::filesystem::create_symlink("out", m_dir.Path("linked"));
+  const std::string same = "' are the same file";
+  const std::string overwrite = same + ": the header would overwrite it";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-o", "out/o.c", "--header", "./out/o.c", "a.bin"},
+       "the header './out/o.c' and the output 'out/o.c" + same},
+      {{"-o", "out/o.c", "--header", "to-output.h", "a.bin"},
+       "the header 'to-output.h' and the output 'out/o.c" + same},
+      {{"-o", "out/o.c", "--header", "out/sub/../o.c", "a.bin"},
+       "the header 'out/sub/../o.c' and the output 'out/o.c" + same},
+      // Neither exists yet: the same name in the same folder.
+      {{"-o", "linked/new.c", "--header", "to-new.h", "a.bin"},
+       "the header 'to-new.h' and the output 'linked/new.c" + same},
+      {{"-o", "o.c", "--header", "a.bin", "a.bin"},
+       "the header 'a.bin' and the input 'a.bin" + overwrite},
+      {{"-o", "o.c", "--header", "./b.txt", "a.bin", "linked/../b.txt"},
+       "the header './b.txt' and the input 'linked/../b.txt" + overwrite},
+      {{"-o", "o.c", "--header", "-", "a.bin"},
+       "the header cannot be standard output ('--header -'): name a file"},
+  };
+  WriteFile(m_dir.Path("out/o.c"), "previous");
+  const std::vector<std::string> before = test_support::Entries(m_dir.Root());
+  for (const auto& [arguments, message] : cases) {
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_EQ(run.err, "quorvel: " + message + "\nTry 'quorvel --help' for more information.\n");
+    EXPECT_EQ(test_support::Entries(m_dir.Root()), before) << message;
+    EXPECT_EQ(test_support::Entries(m_dir.Path("out")), (std::vector<std::string>{"o.c", "sub"}));
+  }
+  EXPECT_EQ(ReadFile(m_dir.Path("out/o.c")), "previous");
+  EXPECT_EQ(ReadFile(m_dir.Path("a.bin")), std::string("\x00\x01 hello\xFF", 9));
+  EXPECT_EQ(ReadFile(m_dir.Path("b.txt")), "The quick brown fox jumps over the lazy dog\n");
+
+  // Standard output redirected into the header's file.
+  WriteFile(m_dir.Path("h.h"), "");
+  const Outcome redirected =
+      Quorvel(m_dir, {"-o", "-", "--header", "h.h", "a.bin"}, m_dir.Path("h.h"));
+  EXPECT_EQ(redirected.exitCode, 2);
+  EXPECT_EQ(redirected.err, "quorvel: the header 'h.h' and the output '-" + same +
+                                "\nTry 'quorvel --help' for more information.\n");
+}
+
+// The output and its header are one result: when either cannot be written, both previous files
+// stay as they were and nothing stray is left.
+TEST_F(CliTest, OutputAndHeaderReplaceTheirFilesTogether) {
+  std::filesystem::create_directory(m_dir.Path("folder.h"));
+  WriteFile(m_dir.Path("o.c"), "previous output");
+  WriteFile(m_dir.Path("o.h"), "previous header");
+  const auto unchanged = [&](const std::string& what) {
+    EXPECT_EQ(ReadFile(m_dir.Path("o.c")), "previous output") << what;
+    EXPECT_EQ(ReadFile(m_dir.Path("o.h")), "previous header") << what;
+    EXPECT_EQ(test_support::Entries(m_dir.Root()),
+              (std::vector<std::string>{"a.bin", "b.txt", "folder.h", "o.c", "o.h"}))
+        << what;
+  };
+  const Outcome full = Quorvel(m_dir, {"-o", "o.c", "--header", "/dev/full", "a.bin"});
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.err, "quorvel: /dev/full: No space left on device\n");
+  unchanged("/dev/full");
+
+  const Outcome folder = Quorvel(m_dir, {"-o", "o.c", "--header", "folder.h", "a.bin"});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.err, "quorvel: folder.h: Is a directory\n");
+  unchanged("folder");
+
+  // A file size limit that the output reaches and the header would not.
+  WriteFile(m_dir.Path("big"), std::string(1 << 20, 'x'));
+  const Outcome limited = Quorvel(m_dir, {"-o", "o.c", "--header", "o.h", "big"}, "", [] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  std::remove(m_dir.Path("big").c_str());
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_EQ(limited.err, "quorvel: o.c: File too large\n");
+  unchanged("file size limit");
+
+  const Outcome written = Quorvel(m_dir, {"-o", "o.c", "--header", "o.h", "a.bin"});
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("o.c")).rfind("#include \"o.h\"\r\n", 0), 0u);
+  EXPECT_NE(ReadFile(m_dir.Path("o.h")).find("extern const char a_bin[9];"), std::string::npos);
+}
+
+// The include names the header from the output's real folder, and as given when the output is
+// a descriptor; the guard tells headers of one file name apart by what they declare.
+TEST_F(CliTest, IncludePathAndGuard) {
+  std::filesystem::create_directories(m_dir.Path("real/gen"));
+  std::filesystem::create_directories(m_dir.Path("inc"));
+  std::filesystem::create_symlink("real/gen", m_dir.Path("build"));
+  const Outcome linked = Quorvel(m_dir, {"-o", "build/x.c", "--header", "inc/x.h", "a.bin"});
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("real/gen/x.c")).rfind("#include \"../../inc/x.h\"\r\n", 0), 0u);
+
+  for (const std::string output : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    const Outcome described =
+        Quorvel(m_dir, {"-o", output, "--header", "inc/x.h", "--no-comments", "a.bin"});
+    EXPECT_EQ(described.exitCode, 0) << described.err;
+    EXPECT_EQ(described.out.rfind("#include \"inc/x.h\"\r\n", 0), 0u) << output;
+  }
+
+  // FNV-1a of "a_bin\n" and of "b_txt\n".
+  const Outcome first = Quorvel(m_dir, {"-o", "inc/1.c", "--header", "inc/assets.h", "a.bin"});
+  const Outcome second = Quorvel(m_dir, {"-o", "real/2.c", "--header", "real/assets.h", "b.txt"});
+  EXPECT_EQ(first.exitCode + second.exitCode, 0) << first.err << second.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("inc/assets.h")).rfind("#ifndef QUORVEL_ASSETS_H_5D2F0E88\r\n", 0),
+            0u);
+  EXPECT_EQ(ReadFile(m_dir.Path("real/assets.h")).rfind("#ifndef QUORVEL_ASSETS_H_25552F58\r\n", 0),
+            0u);
 }
 
 TEST_F(CliTest, DashReadsStandardInput) {
