@@ -1,7 +1,10 @@
 // quorvel: the conversion core on the command line, for builds and for systems without the
 // Windows program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,11 +27,13 @@ int Run(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
     case CommandLine::Action::Version:
-      std::puts("quorvel " QUORVEL_VERSION);
-      return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
+      std::fputs(
+          line.action == CommandLine::Action::Help ? kUsage : "quorvel " QUORVEL_VERSION "\n",
+          stdout);
+      if (std::fflush(stdout) == 0) return kExitConverted;
+      Report("standard output", std::strerror(errno));
+      return kExitIncomplete;
     case CommandLine::Action::UsageError:
       std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n",
                    line.error.c_str());
@@ -83,6 +88,9 @@ int main(int argc, char** argv) {
   PrepareProcess();
   try {
     return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Not the output's fault, whichever file was being written; that file is left as it was.
+    std::fprintf(stderr, "quorvel: out of memory\n");
   } catch (const std::exception& e) {
     // Whatever was being written has been removed on the way out.
     std::fprintf(stderr, "quorvel: %s\n", e.what());

@@ -163,6 +163,14 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     names.push_back(name != nullptr ? *name : ArrayName(input, prefix));
   }
   std::vector<std::string> problems = NameProblems(line.inputs, names, build.sizeSymbols);
+  if (name != nullptr) {
+    // The name came from --name, not from the file's.
+    const std::string derived = "'" + line.inputs[0] + "' gives the name";
+    for (std::string& problem : problems) {
+      if (problem.rfind(derived, 0) == 0)
+        problem.replace(0, derived.size(), "--name gives the name");
+    }
+  }
   if (!problems.empty()) {
     const std::string advice = "choose other names with --name (one FILE) or --prefix";
     if (forBuilds) {
@@ -240,6 +248,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
                          option == "--align" || option == "--header" || option == "--form";
+    if (option == "-h" || option == "--help" || option == "--version" ||
+        option == "--no-comments" || option == "--size" || option == "--static" ||
+        option == "--nul") {
+      return UsageError("option '" + std::string(option) + "' takes no value ('" +
+                        std::string(argument) + "')");
+    }
     if (!isOutput && !isBytes && !isBuild) {
       return UsageError(argument.rfind("--", 0) == 0
                             ? "unrecognized option '" + std::string(option) + "'"

@@ -64,11 +64,9 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
   line("#endif");
   line("");
   for (const WrittenArray& array : arrays) {
-    // The exact length, so that sizeof works where the array is declared; none for an empty
-    // input, as ISO C and C++ have no arrays of zero elements.
-    const unsigned long long length = array.size + (options.terminator ? 1 : 0);
+    // The exact length, so that sizeof works where the array is declared.
     line("extern const " + type + " " + array.name + "[" +
-         (length == 0 ? std::string() : std::to_string(length)) + "];");
+         std::to_string(declarations::DeclaredLength(options, array.size)) + "];");
     if (options.sizeSymbols) line("extern const size_t " + array.name + "_size;");
   }
   line("");

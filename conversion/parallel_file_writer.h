@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,7 @@ class ParallelFileWriter {
       : m_file(file), m_inputs(inputs) {}
 
   // Writes every piece; returns the reason of the first failure, empty when all was written.
+  // An exception of either worker (running out of memory) is thrown again here.
   std::string Run();
 
  private:
@@ -30,4 +32,5 @@ class ParallelFileWriter {
   unsigned long long m_offset = 0;
   bool m_failed = false;
   std::string m_error;
+  std::exception_ptr m_exception;
 };

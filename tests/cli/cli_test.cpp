@@ -162,6 +162,10 @@ TEST_F(CliTest, UsageErrorsTouchNoOutput) {
       {{"a.bin", "-n"}, "quorvel: option '-n' requires an argument\n"},
       {{"a.bin", "-o"}, "quorvel: option '-o' requires an argument\n"},
       {{"-o", "", "a.bin"}, "quorvel: the output name is empty\n"},
+      {{"--size=1", "a.bin"}, "quorvel: option '--size' takes no value ('--size=1')\n"},
+      {{"--no-comments=", "a.bin"},
+       "quorvel: option '--no-comments' takes no value ('--no-comments=')\n"},
+      {{"-hx"}, "quorvel: option '-h' takes no value ('-hx')\n"},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
   for (const auto& [arguments, message] : cases) {
@@ -241,6 +245,12 @@ std::vector<std::string> Written(const test_support::TempDir& dir) {
   return names;
 }
 
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
 // A run blocked on its input is ended by a signal: it must end as the signal says, remove what
 // it was writing and keep the previous output. `named` hides /proc from the run, so that the
 // output cannot be an unnamed file and is a temporary beside the target.
@@ -251,11 +261,7 @@ void InterruptedRunsLeaveNothing(const test_support::TempDir& dir, bool named) {
     if (named && signal == SIGKILL) continue;  // uncatchable: only an unnamed file helps
     WriteFile(dir.Path("out.c"), "previous");
     const pid_t pid = Start(dir, {"-o", "out.c", "in"}, [named] {
-      if (named && (unshare(CLONE_NEWNS) != 0 ||
-                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                    mount("none", "/proc", "tmpfs", 0, nullptr) != 0)) {
-        _exit(126);
-      }
+      if (named && !HideProc()) _exit(126);
     });
     const int in = open(dir.Path("in").c_str(), O_WRONLY);
     // The pipe holds far less than this: once written, the run is converting.
@@ -275,27 +281,49 @@ void InterruptedRunsLeaveNothing(const test_support::TempDir& dir, bool named) {
 TEST_F(CliTest, InterruptedRunsLeaveNothing) { InterruptedRunsLeaveNothing(m_dir, false); }
 
 TEST_F(CliTest, InterruptedRunsRemoveTheirTemporary) {
-  const bool canHideProc = test_support::InChild([] {
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
-  });
-  if (!canHideProc) GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
+  if (!test_support::InChild(HideProc))
+    GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
   InterruptedRunsLeaveNothing(m_dir, true);
 }
 
-TEST_F(CliTest, FileSizeLimitIsAWriteFailure) {
-  WriteFile(m_dir.Path("big"), std::string(1 << 20, 'x'));
-  WriteFile(m_dir.Path("out.c"), "previous");
-  const Outcome run = Quorvel(m_dir, {"-o", "out.c", "big"}, "", [] {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  });
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "quorvel: out.c: File too large\n");
-  EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
-  EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
+// A write that fails part-way leaves the previous files and nothing else: the unnamed temporary
+// where /proc is there, the named ones (output and header) where it is hidden.
+void FileSizeLimitIsAWriteFailure(const test_support::TempDir& dir, bool named) {
+  WriteFile(dir.Path("big"), std::string(1 << 20, 'x'));
+  WriteFile(dir.Path("out.c"), "previous");
+  for (const bool header : {false, true}) {
+    std::vector<std::string> arguments = {"-o", "out.c", "big"};
+    if (header) arguments.insert(arguments.end(), {"--header", "out.h"});
+    const Outcome run = Quorvel(dir, arguments, "", [named] {
+      if (named && !HideProc()) _exit(126);
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.exitCode, 1) << header;
+    EXPECT_EQ(run.err, "quorvel: out.c: File too large\n");
+    EXPECT_EQ(ReadFile(dir.Path("out.c")), "previous");
+    EXPECT_EQ(Written(dir), std::vector<std::string>{"out.c"});
+  }
+}
+
+TEST_F(CliTest, FileSizeLimitIsAWriteFailure) { FileSizeLimitIsAWriteFailure(m_dir, false); }
+
+TEST_F(CliTest, FileSizeLimitRemovesTheNamedTemporary) {
+  if (!test_support::InChild(HideProc)) {
+    GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
+  }
+  FileSizeLimitIsAWriteFailure(m_dir, true);
+}
+
+// A standard output that was closed is not a place to write to: the run fails and says so.
+TEST_F(CliTest, ClosedStandardOutputIsAFailure) {
+  for (const std::vector<std::string> arguments :
+       {std::vector<std::string>{"-o", "-", "a.bin"}, {"-o", "/dev/stdout", "a.bin"}, {"--help"}}) {
+    const Outcome run = Quorvel(m_dir, arguments, "", [] { close(1); });
+    EXPECT_EQ(run.exitCode, 1) << arguments[0];
+    EXPECT_NE(run.err.find(": Bad file descriptor\n"), std::string::npos) << run.err;
+  }
 }
 
 // `quorvel -o /dev/stdout x >> log` must append to the log, and a descriptor shared with other
@@ -391,8 +419,7 @@ TEST_F(CliTest, NoMemoryIsReported) {
       setrlimit(RLIMIT_AS, &limit);
     });
     EXPECT_EQ(starved.exitCode, 1) << output;
-    EXPECT_EQ(starved.err.rfind("quorvel: ", 0), 0u) << starved.err;
-    EXPECT_NE(starved.err.find("bad_alloc"), std::string::npos) << starved.err;
+    EXPECT_EQ(starved.err, "quorvel: out of memory\n") << output;
     EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
     EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
   }
@@ -426,7 +453,7 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: invalid name '3x': expected a C identifier (letters, digits, _; no digit "
        "first)\n"},
       {{"--name", "while", "a.bin"},
-       "quorvel: 'a.bin' gives the name 'while', a C or C++ keyword or a name of the C library\n" +
+       "quorvel: --name gives the name 'while', a C or C++ keyword or a name of the C library\n" +
            advice},
       {{"--prefix", "a-", "a.bin"},
        "quorvel: invalid prefix 'a-': expected a C identifier (letters, digits, _; no digit "
@@ -506,6 +533,56 @@ TEST_F(CliTest, BuildOptionsReachTheCore) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, CoreOutput(m_dir, settings, {"a.bin", "b.txt"}));
   }
+}
+
+// What each option for builds writes, spelled out by hand: every line ends in CR LF.
+TEST_F(CliTest, BuildOptionsWriteTheirText) {
+  WriteFile(m_dir.Path("ab"), "AB");
+  WriteFile(m_dir.Path("e"), "");
+  const std::string size = "#include <stddef.h>\r\n\r\n";
+  const std::string push =
+      "#if defined(__GNUC__)\r\n#pragma GCC diagnostic push\r\n"
+      "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n#endif\r\n";
+  const std::string pop = "#if defined(__GNUC__)\r\n#pragma GCC diagnostic pop\r\n#endif\r\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--size", "ab"},
+       size + "const char ab[] = { \r\n\t0x41, 0x42, \r\n}; \r\nconst size_t ab_size = 2;\r\n\r\n"},
+      {{"--static", "--size", "--nul", "ab"},
+       size + "static const char ab[] = { \r\n\t0x41, 0x42, \r\n\t0x00, \r\n}; \r\n"
+              "static const size_t ab_size = 2;\r\n\r\n"},
+      {{"--prefix", "p_", "--type", "signed char", "ab"},
+       "const signed char p_ab[] = { \r\n\t0x41, 0x42, \r\n}; \r\n\r\n"},
+      {{"--align", "16", "--type", "uint8_t", "ab"},
+       "#include <stdint.h>\r\n#if !defined(QUORVEL_ALIGN)\r\n#if defined(_MSC_VER)\r\n"
+       "#define QUORVEL_ALIGN(n) __declspec(align(n))\r\n"
+       "#elif defined(__cplusplus) && __cplusplus >= 201103L\r\n"
+       "#define QUORVEL_ALIGN(n) alignas(n)\r\n"
+       "#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\r\n"
+       "#define QUORVEL_ALIGN(n) _Alignas(n)\r\n#else\r\n"
+       "#define QUORVEL_ALIGN(n) __attribute__((aligned(n)))\r\n#endif\r\n#endif\r\n\r\n"
+       "QUORVEL_ALIGN(16) const uint8_t ab[] = { \r\n\t0x41, 0x42, \r\n}; \r\n\r\n"},
+      // An empty input: one 0 byte, as no compiler under -pedantic-errors takes `{ }`.
+      {{"--size", "e"},
+       size + "const char e[] = { \r\n\t0x00, \r\n}; \r\nconst size_t e_size = 0;\r\n\r\n"},
+      {{"--form", "string", "--nul", "--type", "unsigned char", "--size", "ab"},
+       "#include <stddef.h>\r\n" + push +
+           "\r\nconst unsigned char ab[3] = \r\n\t\"AB\"\r\n;\r\nconst size_t ab_size = "
+           "2;\r\n\r\n" +
+           pop},
+      {{"--form", "string", "--nul", "e"},
+       push + "\r\nconst char e[1] = \r\n\t\"\"\r\n;\r\n\r\n" + pop},
+  };
+  for (const auto& [options, expected] : cases) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", "-", "--no-comments"});
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected) << options[0] << " " << options[1];
+  }
+  // With comments: the path after the opening, the printable column after each data line.
+  const Outcome commented = Quorvel(m_dir, {"-o", "-", "--nul", "ab"});
+  EXPECT_EQ(commented.out,
+            "const char ab[] = { \t\t//\tab\r\n\t0x41, 0x42, \t//\tAB \r\n\t0x00, \r\n}; \r\n\r\n");
 }
 
 TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
@@ -656,10 +733,12 @@ TEST_F(CliTest, DashReadsStandardInput) {
                               " -o classic.c --no-comments -";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(m_dir.Path("out.c")),
-            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
+            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic push\r\n"
+            "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
             "#endif\r\n#if defined(__cplusplus)\r\n#error \"compile this file as C (C++ programs "
             "declare its arrays through a header), or convert with --nul or --form array\"\r\n"
-            "#endif\r\n\r\nconst char text[2] = \r\n\t\"hi\"\r\n;\r\n\r\n");
+            "#endif\r\n\r\nconst char text[2] = \r\n\t\"hi\"\r\n;\r\n\r\n"
+            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic pop\r\n#endif\r\n");
   EXPECT_EQ(ReadFile(m_dir.Path("classic.c")),
             "const char stdin[] = { \r\n\t0x68, 0x69, \r\n}; \r\n\r\n");
 }
