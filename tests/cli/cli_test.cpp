@@ -230,7 +230,10 @@ TEST_F(CliTest, OptionLikeFileNamesAfterDoubleDash) {
 TEST_F(CliTest, HelpAndVersion) {
   const Outcome help = Quorvel(m_dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: quorvel [-o FILE] [-n N] [--no-comments] FILE...\n", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n", 0),
+      0u);
   const Outcome version = Quorvel(m_dir, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quorvel 1.0.0.1\n");
