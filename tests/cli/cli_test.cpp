@@ -299,12 +299,15 @@ void FileSizeLimitIsAWriteFailure(const test_support::TempDir& dir, bool named) 
     if (header) arguments.insert(arguments.end(), {"--header", "out.h"});
     const Outcome run = Quorvel(dir, arguments, "", [named] {
       if (named && !HideProc()) _exit(126);
+      // The leak check reads /proc; without it, it fails the run.
+      if (named) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{64 * 1024, 64 * 1024};
       setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(run.exitCode, 1) << header;
-    EXPECT_EQ(run.err, "quorvel: out.c: File too large\n");
+    // A sanitizer adds its own remarks about the missing /proc.
+    EXPECT_NE(run.err.find("quorvel: out.c: File too large\n"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(dir.Path("out.c")), "previous");
     EXPECT_EQ(Written(dir), std::vector<std::string>{"out.c"});
   }
