@@ -1,7 +1,10 @@
 // quorvel: the conversion core on the command line, for builds and for systems without the
 // Windows program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,11 +33,13 @@ int Run(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
     case CommandLine::Action::Version:
-      std::puts("quorvel " QUORVEL_VERSION);
-      return std::fflush(stdout) == 0 ? kExitConverted : kExitIncomplete;
+      std::fputs(
+          line.action == CommandLine::Action::Help ? kUsage : "quorvel " QUORVEL_VERSION "\n",
+          stdout);
+      if (std::fflush(stdout) == 0) return kExitConverted;
+      Report("standard output", std::strerror(errno));
+      return kExitIncomplete;
     case CommandLine::Action::UsageError:
       WriteError("quorvel: " + line.error + "\nTry 'quorvel --help' for more information.\n");
       return kExitUsage;
@@ -45,7 +50,7 @@ int Run(int argc, char** argv) {
     WriteError("quorvel: warning: " + warning + "\n");
   }
 
-  // A header that could not be put in place after the output would leave the two at odds.
+  // A header that cannot be placed is told before anything is written.
   if (std::string error; !line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
     Report(line.headerPath, error);
     return kExitIncomplete;
@@ -56,8 +61,16 @@ int Run(int argc, char** argv) {
   if (toStandardOutput) {
     DescriptorSink sink(file_io::StandardOutput());
     result = ConvertFilesTo(sink, line.settings, line.inputs);
+    // What went out cannot be taken back: the header follows it when it is complete.
+    if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written &&
+        !WriteWholeFile(line.headerPath,
+                        DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
+                        result.outputError)) {
+      result.status = ConversionResult::Status::OutputFailed;
+      result.failedPath = line.headerPath;
+    }
   } else {
-    result = ConvertFiles(line.settings, line.inputs);
+    result = ConvertFiles(line.settings, line.inputs, line.headerPath);
   }
 
   for (const EntryProblem& problem : result.problems) {
@@ -67,21 +80,11 @@ int Run(int argc, char** argv) {
   }
   const std::string outputName = toStandardOutput ? "standard output" : line.settings.outputPath;
   if (result.status == ConversionResult::Status::OutputFailed) {
-    Report(outputName, result.outputError);
+    Report(!result.failedPath.empty() ? result.failedPath : outputName, result.outputError);
   } else if (result.status == ConversionResult::Status::NothingRead) {
     Report(outputName, "not written: no FILE could be read");
   }
-  // The declarations describe what the output holds, so they follow it; a failed output leaves
-  // the previous header as it was.
-  bool headerWritten = true;
-  if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written) {
-    std::string error;
-    headerWritten = WriteWholeFile(
-        line.headerPath, DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
-        error);
-    if (!headerWritten) Report(line.headerPath, error);
-  }
-  return result.Complete() && headerWritten ? kExitConverted : kExitIncomplete;
+  return result.Complete() ? kExitConverted : kExitIncomplete;
 }
 
 }  // namespace
@@ -90,11 +93,14 @@ int main(int argc, char** argv) {
   PrepareProcess();
   try {
     return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Not the output's fault, whichever file was being written; that file is left as it was.
+    WriteError("quorvel: out of memory\n");
   } catch (const std::exception& e) {
     // Whatever was being written has been removed on the way out.
-    std::fprintf(stderr, "quorvel: %s\n", e.what());
+    WriteError(std::string("quorvel: ") + e.what() + "\n");
   } catch (...) {
-    std::fprintf(stderr, "quorvel: unexpected error\n");
+    WriteError("quorvel: unexpected error\n");
   }
   return kExitIncomplete;
 }

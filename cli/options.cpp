@@ -5,7 +5,7 @@
 #include <utility>
 
 const char kUsage[] =
-    "Usage: quorvel [-o FILE] [-n N] [--no-comments] FILE...\n"
+    "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
     "Writes each FILE as a C array of hex literals: const char NAME[] = { 0x.., };\n"
     "FILE \"-\" is standard input, named stdin.\n"
     "\n"
@@ -13,12 +13,14 @@ const char kUsage[] =
     "  -n, --bytes-per-line N    values per line (bytes per piece with --form string), 1..800,\n"
     "                            default 16\n"
     "      --no-comments         leave out the path and printable-character comments\n"
+    "                            (they are //: C89 needs this)\n"
     "  -h, --help                show this help and exit\n"
     "      --version             show the version and exit\n"
     "\n"
-    "For builds (with any of these, names that cannot compile are an error, not a warning:\n"
-    "keywords, reserved names such as __x or _X, predefined macros such as linux or i386,\n"
-    "NULL, size_t, uint8_t and the like, and C or POSIX library names such as time or read):\n"
+    "Options for builds (with any of these, names that cannot compile are an error, not a\n"
+    "warning: keywords, reserved names such as __x or _X, predefined macros such as linux or\n"
+    "i386, NULL, size_t, uint8_t and the like, and C or POSIX library names such as time or\n"
+    "read; and an empty FILE gives one 0 byte, with a size of 0):\n"
     "      --type T              element type: char (default), \"unsigned char\",\n"
     "                            \"signed char\" or uint8_t (with #include <stdint.h>):\n"
     "                              const unsigned char logo_png[] = {\n"
@@ -33,11 +35,12 @@ const char kUsage[] =
     "                              QUORVEL_ALIGN(16) const char logo_png[] = {\n"
     "      --nul                 one 0 byte after the data, not counted in the size:\n"
     "                              0x00, (array) or const char NAME[N + 1] = \"...\" (string)\n"
-    "      --header FILE.h       also write declarations to FILE.h, which the output includes:\n"
+    "      --header FILE.h       also write declarations to FILE.h, which the output includes\n"
+    "                            (neither file is replaced unless both are written):\n"
     "                              extern const char logo_png[1234];  (in extern \"C\" for C++)\n"
     "      --form array|string   array: a list of hex values (default); string: the same bytes\n"
-    "                            as string-literal pieces, which gcc and clang compile about\n"
-    "                            ten times faster:  const char NAME[5] = \"GIF89\";\n"
+    "                            as string-literal pieces, which gcc and clang compile many\n"
+    "                            times faster:  const char NAME[5] = \"GIF89\";\n"
     "                            (C, or C++ with --nul: C++ wants room for the literal's NUL)\n"
     "\n"
     "Exit status: 0 when every FILE was converted; 1 when a FILE was skipped or cut short\n"
@@ -88,15 +91,51 @@ bool ParseType(std::string_view text, ElementType& type) {
   return false;
 }
 
-// How the output names its header: relative to the output's folder, with '/' separators.
+// Paths that name an open descriptor rather than a file in a folder.
+bool NamesDescriptor(const std::string& path) {
+  return path == "-" || path == "/dev/stdout" || path == "/dev/stderr" ||
+         path.rfind("/dev/fd/", 0) == 0 || path.rfind("/proc/self/fd/", 0) == 0;
+}
+
+// How the output names its header: relative to the output's real folder (links resolved, as the
+// compiler finds files), with '/' separators; as given when the output is not in a folder.
 std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
   namespace fs = std::filesystem;
-  if (outputPath == "-") return fs::path(headerPath).generic_string();
+  if (NamesDescriptor(outputPath)) return fs::path(headerPath).generic_string();
   std::error_code error;
-  const fs::path header = fs::absolute(headerPath, error).lexically_normal();
-  const fs::path folder = fs::absolute(outputPath, error).lexically_normal().parent_path();
+  const fs::path header = fs::weakly_canonical(fs::absolute(headerPath, error), error);
+  const fs::path folder =
+      fs::weakly_canonical(fs::absolute(outputPath, error), error).parent_path();
   const fs::path relative = header.lexically_relative(folder);
   return relative.empty() ? fs::path(headerPath).generic_string() : relative.generic_string();
+}
+
+// The file a "-" stands for, where the system names it, for comparing identities.
+std::string StandardStream(const std::string& path, const char* name) {
+#ifdef _WIN32
+  (void)name;
+  return path;
+#else
+  return path == "-" ? name : path;
+#endif
+}
+
+// A header written over the output or an input would destroy it: refused before anything is
+// written, by identity, whatever the spelling or links.
+std::string HeaderConflict(const CommandLine& line) {
+  const std::string& header = line.headerPath;
+  if (header == "-") return "the header cannot be standard output ('--header -'): name a file";
+  const std::string& output = line.settings.outputPath;
+  if (SameFile(header, StandardStream(output, "/dev/stdout"))) {
+    return "the header '" + header + "' and the output '" + output + "' are the same file";
+  }
+  for (const std::string& input : line.inputs) {
+    if (SameFile(header, StandardStream(input, "/dev/stdin"))) {
+      return "the header '" + header + "' and the input '" + input +
+             "' are the same file: the header would overwrite it";
+    }
+  }
+  return {};
 }
 
 CommandLine UsageError(std::string message) {
@@ -119,14 +158,24 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
         "--static and --header exclude each other: a header declares arrays that "
         "other files link to");
   }
-  if (!line.headerPath.empty() && line.headerPath == line.settings.outputPath) {
-    return UsageError("the header and the output are the same file '" + line.headerPath + "'");
+  if (!line.headerPath.empty()) {
+    if (std::string conflict = HeaderConflict(line); !conflict.empty()) {
+      return UsageError(std::move(conflict));
+    }
   }
   std::vector<std::string> names;
   for (const std::string& input : line.inputs) {
     names.push_back(name != nullptr ? *name : ArrayName(input, prefix));
   }
   std::vector<std::string> problems = NameProblems(line.inputs, names, build.sizeSymbols);
+  if (name != nullptr) {
+    // The name came from --name, not from the file's.
+    const std::string derived = "'" + line.inputs[0] + "' gives the name";
+    for (std::string& problem : problems) {
+      if (problem.rfind(derived, 0) == 0)
+        problem.replace(0, derived.size(), "--name gives the name");
+    }
+  }
   if (!problems.empty()) {
     const std::string advice = "choose other names with --name (one FILE) or --prefix";
     if (forBuilds) {
@@ -204,6 +253,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
                          option == "--align" || option == "--header" || option == "--form";
+    if (option == "-h" || option == "--help" || option == "--version" ||
+        option == "--no-comments" || option == "--size" || option == "--static" ||
+        option == "--nul") {
+      return UsageError("option '" + std::string(option) + "' takes no value ('" +
+                        std::string(argument) + "')");
+    }
     if (!isOutput && !isBytes && !isBuild) {
       return UsageError(argument.rfind("--", 0) == 0
                             ? "unrecognized option '" + std::string(option) + "'"

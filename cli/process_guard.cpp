@@ -38,8 +38,13 @@ void OnEndingSignal(int signal) {
 
 void PrepareProcess() {
   for (int fd = 0; fd <= 2; ++fd) {
-    // open() takes the lowest free descriptor: fd itself.
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) (void)open("/dev/null", O_RDWR);
+    // A closed standard stream is taken, so that no file opened later becomes it (an output
+    // that is also standard input would be read as it grows). open() takes the lowest free
+    // descriptor: fd itself. Standard output is opened for reading only, so that writing to it
+    // still fails as writing to a closed descriptor does, and the run says so.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      (void)open("/dev/null", fd == 1 ? O_RDONLY : O_RDWR);
+    }
   }
   signal(SIGXFSZ, SIG_IGN);
   for (const int ending : kEndingSignals) {

@@ -72,6 +72,7 @@ struct ConversionResult {
   };
   Status status = Status::NothingToDo;
   std::string outputError;  // with OutputFailed: the system's reason
+  std::string failedPath;   // with OutputFailed: the header's path when the header failed
   std::vector<EntryProblem> problems;
   std::vector<WrittenArray> arrays;  // in order; inputs that were skipped have none
 
@@ -119,8 +120,15 @@ bool CanPlaceFile(const std::string& path, std::string& error);
 // is written beside its final name and put in place only when complete; anything else
 // (a device, a pipe, a path naming an open descriptor such as /dev/stdout) is written through.
 // When not one input can be read there is nothing to write: a previous file stays as it was.
+// With `headerPath`, the declarations of what was written go there too, and neither file
+// replaces its previous one until both are complete.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
-                              const std::vector<std::string>& inputs);
+                              const std::vector<std::string>& inputs,
+                              const std::string& headerPath = {});
+
+// Whether two paths name one file, as writing to them would: links followed, and a file that does
+// not exist yet known by its folder and name.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Removes the temporary of a file output being written, if it has a name. Async-signal-safe:
 // for a handler of a signal that ends the program, which then ends it as the signal would.

@@ -52,7 +52,8 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
 // One path for every output: the file decides how it is opened and put in place; the job is
 // written in order where the output has a position of its own, else at computed offsets.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
-                              const std::vector<std::string>& inputs) {
+                              const std::vector<std::string>& inputs,
+                              const std::string& headerPath) {
   if (inputs.empty()) return {};
   OutputFile file;
   if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
@@ -72,12 +73,30 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     result.status = ConversionResult::Status::Written;
   }
   if (result.status == ConversionResult::Status::OutputFailed) return result;
+  if (!failure.empty()) return OutputFailure(std::move(failure));
   // An empty file in place of the previous one would pass for a result: the file removes its
-  // unused temporary instead.
-  if (failure.empty() && result.arrays.empty()) {
+  // unused temporary instead, and the header is left as it was.
+  if (result.arrays.empty()) {
     result.status = ConversionResult::Status::NothingRead;
     return result;
   }
-  if (failure.empty() && !file.Commit(size)) failure = file.Error();
-  return failure.empty() ? result : OutputFailure(std::move(failure));
+
+  // The header describes the output: both are complete before either replaces its previous
+  // file, and a failure of either leaves both as they were.
+  OutputFile header;
+  if (!headerPath.empty()) {
+    const std::string text = DeclarationHeader(settings.build, result.arrays, headerPath);
+    if (!header.Open(headerPath) || !header.WriteWhole(text) || !header.Finish(text.size())) {
+      ConversionResult failed = OutputFailure(header.Error());
+      failed.failedPath = headerPath;
+      return failed;
+    }
+  }
+  if (!file.Finish(size) || !file.Place()) return OutputFailure(file.Error());
+  if (!headerPath.empty() && !header.Place()) {
+    ConversionResult failed = OutputFailure(header.Error());
+    failed.failedPath = headerPath;
+    return failed;
+  }
+  return result;
 }

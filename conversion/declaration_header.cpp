@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -9,20 +10,43 @@
 
 namespace {
 
-// QUORVEL_ and the header's file name as an identifier in capitals: assets.h, QUORVEL_ASSETS_H.
-std::string IncludeGuard(std::string_view headerPath) {
+// QUORVEL_, the header's file name as an identifier in capitals, and a hash of the names it
+// declares: assets.h gives QUORVEL_ASSETS_H_1C2D3E4F. Two headers of one file name in different
+// folders then keep apart when both are included, and the guard is the same from run to run
+// and machine to machine (FNV-1a over the names, each ended by a newline).
+std::string IncludeGuard(std::string_view headerPath, const std::vector<WrittenArray>& arrays) {
   std::string guard = ArrayName(headerPath, "QUORVEL_");
   for (char& c : guard) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return guard;
+  uint32_t hash = 2166136261u;
+  for (const WrittenArray& array : arrays) {
+    for (const char c : array.name + "\n") {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+  }
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(hash));
+  return guard + "_" + digits;
+}
+
+// The path that a chain of symbolic links ends in, existing or not.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
 }
 
 }  // namespace
 
 std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
                               std::string_view headerPath) {
-  const std::string guard = IncludeGuard(headerPath);
+  const std::string guard = IncludeGuard(headerPath, arrays);
   const std::string type = declarations::TypeName(options.elementType);
   std::string text;
   const auto line = [&text](std::string_view content) {
@@ -40,11 +64,9 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
   line("#endif");
   line("");
   for (const WrittenArray& array : arrays) {
-    // The exact length, so that sizeof works where the array is declared; none for an empty
-    // input, as ISO C and C++ have no arrays of zero elements.
-    const unsigned long long length = array.size + (options.terminator ? 1 : 0);
+    // The exact length, so that sizeof works where the array is declared.
     line("extern const " + type + " " + array.name + "[" +
-         (length == 0 ? std::string() : std::to_string(length)) + "];");
+         std::to_string(declarations::DeclaredLength(options, array.size)) + "];");
     if (options.sizeSymbols) line("extern const size_t " + array.name + "_size;");
   }
   line("");
@@ -59,6 +81,10 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
 bool CanPlaceFile(const std::string& path, std::string& error) {
   // Through links, as the file itself would be written.
   std::error_code failure;
+  if (std::filesystem::is_directory(path, failure)) {
+    error = "Is a directory";
+    return false;
+  }
   const std::filesystem::path target = std::filesystem::weakly_canonical(path, failure);
   const std::filesystem::path folder =
       failure || !target.has_parent_path() ? std::filesystem::path(".") : target.parent_path();
@@ -67,22 +93,25 @@ bool CanPlaceFile(const std::string& path, std::string& error) {
   return false;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const bool aExists = fs::exists(a, error);
+  const bool bExists = fs::exists(b, error);
+  if (aExists || bExists) return aExists && bExists && fs::equivalent(a, b, error) && !error;
+  // Neither exists yet: the same name in the same folder, wherever the links lead.
+  const fs::path aTarget = FollowLinks(a);
+  const fs::path bTarget = FollowLinks(b);
+  const auto folder = [](const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+  };
+  return aTarget.filename() == bTarget.filename() &&
+         fs::equivalent(folder(aTarget), folder(bTarget), error) && !error;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
   OutputFile file;
-  if (!file.Open(path)) {
-    error = file.Error();
-    return false;
-  }
-  const bool written = file.InOrder()
-                           ? file_io::WriteFull(file.Handle(), text.data(), text.size())
-                           : file_io::WriteAt(file.Handle(), text.data(), text.size(), 0);
-  if (!written) {
-    error = file_io::LastError();
-    return false;  // the file removes what it wrote
-  }
-  if (!file.Commit(text.size())) {
-    error = file.Error();
-    return false;
-  }
-  return true;
+  if (file.Open(path) && file.WriteWhole(text) && file.Commit(text.size())) return true;
+  error = file.Error();
+  return false;  // the file removes what it wrote
 }

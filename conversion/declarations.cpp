@@ -40,8 +40,9 @@ std::string Preamble(const OutputStyle& style) {
   }
   if (style.Strings()) {
     // ISO C asks compilers to support 4095 characters per literal; gcc and clang take any length
-    // but say so under -pedantic.
-    AppendLines(text, {"#if defined(__GNUC__)",
+    // but say so under -pedantic. Popped by the trailer, so that a file including this one keeps
+    // its own setting.
+    AppendLines(text, {"#if defined(__GNUC__)", "#pragma GCC diagnostic push",
                        "#pragma GCC diagnostic ignored \"-Woverlength-strings\"", "#endif"});
     if (!build.terminator) {
       // C lets a literal of N characters fill N elements, leaving out its NUL; C++ does not,
@@ -68,6 +69,17 @@ std::string Preamble(const OutputStyle& style) {
   return text;
 }
 
+std::string Trailer(const OutputStyle& style) {
+  std::string text;
+  if (style.Strings())
+    AppendLines(text, {"#if defined(__GNUC__)", "#pragma GCC diagnostic pop", "#endif"});
+  return text;
+}
+
+unsigned long long DeclaredLength(const BuildOptions& build, unsigned long long size) {
+  return size + (build.terminator || size == 0 ? 1 : 0);
+}
+
 std::string Opening(const OutputStyle& style, std::string_view name, std::string_view path,
                     unsigned long long size) {
   if (!style.build.Any()) return array_format::Header(name, path, style.addComments);
@@ -81,7 +93,7 @@ std::string Opening(const OutputStyle& style, std::string_view name, std::string
   text += ' ';
   text += name;
   text += '[';
-  if (style.Strings()) text += std::to_string(size + (build.terminator ? 1 : 0));
+  if (style.Strings()) text += std::to_string(DeclaredLength(build, size));
   text += style.Strings() ? "] = " : "] = { ";
   if (style.addComments) {
     text += "\t\t//\t";
@@ -99,7 +111,7 @@ std::string Closing(const OutputStyle& style, std::string_view name, unsigned lo
     if (size == 0) AppendLines(text, {"\t\"\""});  // a literal carries the (empty) initialiser
     AppendLines(text, {";"});
   } else {
-    if (build.terminator) AppendLines(text, {"\t0x00, "});
+    if (DeclaredLength(build, size) != size) AppendLines(text, {"\t0x00, "});
     AppendLines(text, {"}; "});
   }
   if (build.sizeSymbols) {

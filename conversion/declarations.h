@@ -15,6 +15,14 @@ const char* TypeName(ElementType type);
 // Includes, the alignment macro and guards, once before the first array; empty by default.
 std::string Preamble(const OutputStyle& style);
 
+// What follows the last array: the end of what the preamble began; empty by default.
+std::string Trailer(const OutputStyle& style);
+
+// The length of the array declared for `size` input bytes: one more for the terminator, and one
+// 0 byte for an empty input with any option for builds, as ISO C and C++ have no arrays of zero
+// elements (the size symbol still says 0).
+unsigned long long DeclaredLength(const BuildOptions& build, unsigned long long size);
+
 // The line that opens an array of `size` input bytes (the string form declares its length).
 std::string Opening(const OutputStyle& style, std::string_view name, std::string_view path,
                     unsigned long long size);

@@ -155,7 +155,16 @@ size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
 bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
   piece.header.clear();
   piece.footer.clear();
-  if (m_file == file_io::kNoFile && !OpenNext(piece)) return false;
+  if (m_file == file_io::kNoFile && !OpenNext(piece)) {
+    if (!m_preambleWritten || m_trailerWritten) return false;
+    // One piece more, of text alone, ends what the preamble began.
+    m_trailerWritten = true;
+    piece.header = declarations::Trailer(m_style);
+    piece.bytes = 0;
+    piece.last = false;
+    piece.size = piece.header.size();
+    return !piece.header.empty();
+  }
   bool failed = false;
   piece.bytes = Read(buffer, failed);
   m_read += piece.bytes;

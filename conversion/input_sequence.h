@@ -66,6 +66,7 @@ class InputSequence {
   size_t m_index = 0;
   file_io::Handle m_file = file_io::kNoFile;
   bool m_preambleWritten = false;
+  bool m_trailerWritten = false;
 
   std::string m_name;             // the current input's array name
   unsigned long long m_read = 0;  // its bytes so far

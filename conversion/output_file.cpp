@@ -13,3 +13,9 @@ std::string OutputFile::TemporaryName() {
                 (seed + ++counter * 0x9E3779B97F4A7C15ull) & 0xFFFFFF);
   return name;
 }
+
+bool OutputFile::WriteWhole(std::string_view text) {
+  const bool written = InOrder() ? file_io::WriteFull(m_file, text.data(), text.size())
+                                 : file_io::WriteAt(m_file, text.data(), text.size(), 0);
+  return written || Fail();
+}

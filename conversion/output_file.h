@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "conversion/file_io.h"
 
@@ -32,11 +33,19 @@ class OutputFile {
   // Written in order at the handle's position, rather than at offsets from the file's start.
   bool InOrder() const { return m_mode == Mode::Through || m_mode == Mode::Borrowed; }
 
+  // Writes all of `text` as the whole of a freshly opened output; false, with Error(), if not.
+  bool WriteWhole(std::string_view text);
+
   // Closes the output and puts a temporary in place; false, with Error(), when anything written
   // was lost. Only then is the previous output gone. `length` is how much was written from the
   // start: a file rewritten in place is cut there, and not before, so that a run that writes
   // nothing leaves it whole.
-  bool Commit(unsigned long long length);
+  bool Commit(unsigned long long length) { return Finish(length) && Place(); }
+  // Commit in two steps, so that two files that belong together (an output and its header) are
+  // both complete before either replaces its previous file: Finish closes the output and gives a
+  // temporary its name; Place puts it in place.
+  bool Finish(unsigned long long length);
+  bool Place();
 
   const std::string& Error() const { return m_error; }
 
@@ -56,6 +65,7 @@ class OutputFile {
   bool m_deletePending = false;  // the system removes the temporary when its handle closes
 #else
   int m_folder = -1;  // the target's folder: names below are relative to it
+  int m_slot = -1;    // where a signal handler finds the temporary's name
   std::string m_name;
 #endif
   std::string m_error;

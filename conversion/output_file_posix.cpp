@@ -19,10 +19,11 @@
 
 namespace {
 
-// The named temporary being written, for RemoveUnfinishedOutput: its folder's descriptor and a
-// short name, readable from a signal handler on any thread.
-std::atomic<int> g_pendingFolder{-1};
-char g_pendingName[32];
+// The named temporaries being written (an output and its header), for RemoveUnfinishedOutput:
+// their folders' descriptors and short names, readable from a signal handler on any thread.
+constexpr int kPendingSlots = 2;
+std::atomic<int> g_pendingFolder[kPendingSlots] = {{-1}, {-1}};
+char g_pendingName[kPendingSlots][32];
 static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
 
 // Blocks every signal on this thread while a temporary's name appears, moves or disappears, so
@@ -40,12 +41,21 @@ class SignalsHeld {
   sigset_t m_previous;
 };
 
-void Register(int folder, const std::string& name) {
-  std::snprintf(g_pendingName, sizeof g_pendingName, "%s", name.c_str());
-  g_pendingFolder.store(folder, std::memory_order_release);
+// A free slot for a temporary's name, or -1 when more files than the slots are pending.
+int Register(int folder, const std::string& name) {
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    if (g_pendingFolder[slot].load(std::memory_order_acquire) >= 0) continue;
+    std::snprintf(g_pendingName[slot], sizeof g_pendingName[slot], "%s", name.c_str());
+    g_pendingFolder[slot].store(folder, std::memory_order_release);
+    return slot;
+  }
+  return -1;
 }
 
-void Unregister() { g_pendingFolder.store(-1, std::memory_order_release); }
+void Unregister(int& slot) {
+  if (slot >= 0) g_pendingFolder[slot].store(-1, std::memory_order_release);
+  slot = -1;
+}
 
 // The open descriptor that a path such as /dev/stdout or /dev/fd/3 names, or -1. Opening such a
 // path anew would start at offset 0, truncate, or resolve to a file that is then replaced.
@@ -94,8 +104,10 @@ bool ReplacingRefused(int folder, const struct stat& file) {
 }  // namespace
 
 void RemoveUnfinishedOutput() {
-  const int folder = g_pendingFolder.load(std::memory_order_acquire);
-  if (folder >= 0) unlinkat(folder, g_pendingName, 0);
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    const int folder = g_pendingFolder[slot].load(std::memory_order_acquire);
+    if (folder >= 0) unlinkat(folder, g_pendingName[slot], 0);
+  }
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -169,7 +181,7 @@ bool OutputFile::OpenTemporary() {
     m_file = openat(m_folder, m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_file >= 0) {
       m_mode = Mode::Temporary;
-      Register(m_folder, m_temporary);
+      m_slot = Register(m_folder, m_temporary);
       return true;
     }
     if (errno != EEXIST) break;
@@ -178,7 +190,7 @@ bool OutputFile::OpenTemporary() {
   return false;
 }
 
-bool OutputFile::Commit(unsigned long long length) {
+bool OutputFile::Finish(unsigned long long length) {
   switch (m_mode) {
     case Mode::Borrowed:
       m_file = file_io::kNoFile;
@@ -200,7 +212,7 @@ bool OutputFile::Commit(unsigned long long length) {
         if (linkat(AT_FDCWD, self, m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
           m_temporary = name;
           m_mode = Mode::Temporary;
-          Register(m_folder, m_temporary);
+          m_slot = Register(m_folder, m_temporary);
         } else if (errno != EEXIST) {
           return Fail();
         }
@@ -213,10 +225,14 @@ bool OutputFile::Commit(unsigned long long length) {
   }
   const bool closed = file_io::Close(m_file);
   m_file = file_io::kNoFile;
-  if (!closed) return Fail();
+  return closed || Fail();
+}
+
+bool OutputFile::Place() {
+  if (m_mode != Mode::Temporary) return true;
   SignalsHeld held;
   if (renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) != 0) return Fail();
-  Unregister();
+  Unregister(m_slot);
   m_temporary.clear();
   return true;
 }
@@ -227,7 +243,7 @@ void OutputFile::Discard() {
   if (!m_temporary.empty()) {
     SignalsHeld held;
     unlinkat(m_folder, m_temporary.c_str(), 0);
-    Unregister();
+    Unregister(m_slot);
     m_temporary.clear();
   }
   if (m_folder >= 0) close(m_folder);

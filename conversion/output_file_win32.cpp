@@ -109,16 +109,20 @@ bool OutputFile::OpenTemporary() {
   return false;
 }
 
-bool OutputFile::Commit(unsigned long long) {
+bool OutputFile::Finish(unsigned long long) {
   const HANDLE file = reinterpret_cast<HANDLE>(m_file);
-  if (m_mode != Mode::Temporary) {
-    m_file = file_io::kNoFile;
-    return CloseHandle(file) || Fail();
-  }
-  if (m_deletePending && !MarkForDeletion(file, false)) return Fail();
-  m_deletePending = false;
   m_file = file_io::kNoFile;
-  if (!CloseHandle(file)) return Fail();
+  if (m_mode != Mode::Temporary) return CloseHandle(file) || Fail();
+  if (m_deletePending && !MarkForDeletion(file, false)) {
+    m_file = reinterpret_cast<file_io::Handle>(file);
+    return Fail();
+  }
+  m_deletePending = false;
+  return CloseHandle(file) || Fail();
+}
+
+bool OutputFile::Place() {
+  if (m_mode != Mode::Temporary) return true;
   if (!MoveFileExW(file_io::SystemPath(m_temporary).c_str(), file_io::SystemPath(m_target).c_str(),
                    MOVEFILE_REPLACE_EXISTING)) {
     return Fail();

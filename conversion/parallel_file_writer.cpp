@@ -18,6 +18,8 @@ std::string ParallelFileWriter::Run() {
   }
   Work();
   if (helper.joinable()) helper.join();
+  // Running out of memory, say, is the caller's to report, not a failure of the output.
+  if (m_exception) std::rethrow_exception(m_exception);
   return m_error;
 }
 
@@ -91,8 +93,10 @@ void ParallelFileWriter::Work() {
         return;
       }
     }
-  } catch (const std::exception& e) {
-    // Nothing may escape a thread; the job fails as a failed write would.
-    Fail(e.what());
+  } catch (...) {
+    // Nothing may escape a thread: the job stops, and Run() passes it on.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_exception) m_exception = std::current_exception();
+    m_failed = true;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@ class ParallelFileWriter {
       : m_file(file), m_inputs(inputs) {}
 
   // Writes every piece; returns the reason of the first failure, empty when all was written.
+  // An exception of either worker (running out of memory) is thrown again here.
   std::string Run();
   // How much Run() wrote, from the file's start.
   unsigned long long Size() const { return m_offset; }
@@ -42,4 +44,5 @@ class ParallelFileWriter {
   unsigned long long m_offset = 0;
   bool m_failed = false;
   std::string m_error;
+  std::exception_ptr m_exception;
 };

@@ -163,6 +163,10 @@ TEST_F(CliTest, UsageErrorsTouchNoOutput) {
       {{"a.bin", "-n"}, "quorvel: option '-n' requires an argument\n"},
       {{"a.bin", "-o"}, "quorvel: option '-o' requires an argument\n"},
       {{"-o", "", "a.bin"}, "quorvel: the output name is empty\n"},
+      {{"--size=1", "a.bin"}, "quorvel: option '--size' takes no value ('--size=1')\n"},
+      {{"--no-comments=", "a.bin"},
+       "quorvel: option '--no-comments' takes no value ('--no-comments=')\n"},
+      {{"-hx"}, "quorvel: option '-h' takes no value ('-hx')\n"},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
   for (const auto& [arguments, message] : cases) {
@@ -249,7 +253,10 @@ TEST_F(CliTest, OptionLikeFileNamesAfterDoubleDash) {
 TEST_F(CliTest, HelpAndVersion) {
   const Outcome help = Quorvel(m_dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: quorvel [-o FILE] [-n N] [--no-comments] FILE...\n", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n", 0),
+      0u);
   const Outcome version = Quorvel(m_dir, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quorvel 1.0.0.1\n");
@@ -264,6 +271,12 @@ std::vector<std::string> Written(const test_support::TempDir& dir) {
   return names;
 }
 
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
 // A run blocked on its input is ended by a signal: it must end as the signal says, remove what
 // it was writing and keep the previous output. `named` hides /proc from the run, so that the
 // output cannot be an unnamed file and is a temporary beside the target.
@@ -274,11 +287,7 @@ void InterruptedRunsLeaveNothing(const test_support::TempDir& dir, bool named) {
     if (named && signal == SIGKILL) continue;  // uncatchable: only an unnamed file helps
     WriteFile(dir.Path("out.c"), "previous");
     const pid_t pid = Start(dir, {"-o", "out.c", "in"}, [named] {
-      if (named && (unshare(CLONE_NEWNS) != 0 ||
-                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                    mount("none", "/proc", "tmpfs", 0, nullptr) != 0)) {
-        _exit(126);
-      }
+      if (named && !HideProc()) _exit(126);
     });
     const int in = open(dir.Path("in").c_str(), O_WRONLY);
     // The pipe holds far less than this: once written, the run is converting.
@@ -298,27 +307,52 @@ void InterruptedRunsLeaveNothing(const test_support::TempDir& dir, bool named) {
 TEST_F(CliTest, InterruptedRunsLeaveNothing) { InterruptedRunsLeaveNothing(m_dir, false); }
 
 TEST_F(CliTest, InterruptedRunsRemoveTheirTemporary) {
-  const bool canHideProc = test_support::InChild([] {
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
-  });
-  if (!canHideProc) GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
+  if (!test_support::InChild(HideProc))
+    GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
   InterruptedRunsLeaveNothing(m_dir, true);
 }
 
-TEST_F(CliTest, FileSizeLimitIsAWriteFailure) {
-  WriteFile(m_dir.Path("big"), std::string(1 << 20, 'x'));
-  WriteFile(m_dir.Path("out.c"), "previous");
-  const Outcome run = Quorvel(m_dir, {"-o", "out.c", "big"}, "", [] {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  });
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "quorvel: out.c: File too large\n");
-  EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
-  EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
+// A write that fails part-way leaves the previous files and nothing else: the unnamed temporary
+// where /proc is there, the named ones (output and header) where it is hidden.
+void FileSizeLimitIsAWriteFailure(const test_support::TempDir& dir, bool named) {
+  WriteFile(dir.Path("big"), std::string(1 << 20, 'x'));
+  WriteFile(dir.Path("out.c"), "previous");
+  for (const bool header : {false, true}) {
+    std::vector<std::string> arguments = {"-o", "out.c", "big"};
+    if (header) arguments.insert(arguments.end(), {"--header", "out.h"});
+    const Outcome run = Quorvel(dir, arguments, "", [named] {
+      if (named && !HideProc()) _exit(126);
+      // The leak check reads /proc; without it, it fails the run.
+      if (named) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.exitCode, 1) << header;
+    // A sanitizer adds its own remarks about the missing /proc.
+    EXPECT_NE(run.err.find("quorvel: out.c: File too large\n"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir.Path("out.c")), "previous");
+    EXPECT_EQ(Written(dir), std::vector<std::string>{"out.c"});
+  }
+}
+
+TEST_F(CliTest, FileSizeLimitIsAWriteFailure) { FileSizeLimitIsAWriteFailure(m_dir, false); }
+
+TEST_F(CliTest, FileSizeLimitRemovesTheNamedTemporary) {
+  if (!test_support::InChild(HideProc)) {
+    GTEST_SKIP() << "cannot hide /proc in a mount namespace here (needs root)";
+  }
+  FileSizeLimitIsAWriteFailure(m_dir, true);
+}
+
+// A standard output that was closed is not a place to write to: the run fails and says so.
+TEST_F(CliTest, ClosedStandardOutputIsAFailure) {
+  for (const std::vector<std::string> arguments :
+       {std::vector<std::string>{"-o", "-", "a.bin"}, {"-o", "/dev/stdout", "a.bin"}, {"--help"}}) {
+    const Outcome run = Quorvel(m_dir, arguments, "", [] { close(1); });
+    EXPECT_EQ(run.exitCode, 1) << arguments[0];
+    EXPECT_NE(run.err.find(": Bad file descriptor\n"), std::string::npos) << run.err;
+  }
 }
 
 // `quorvel -o /dev/stdout x >> log` must append to the log, and a descriptor shared with other
@@ -416,8 +450,7 @@ TEST_F(CliTest, NoMemoryIsReported) {
       setrlimit(RLIMIT_AS, &limit);
     });
     EXPECT_EQ(starved.exitCode, 1) << output;
-    EXPECT_EQ(starved.err.rfind("quorvel: ", 0), 0u) << starved.err;
-    EXPECT_NE(starved.err.find("bad_alloc"), std::string::npos) << starved.err;
+    EXPECT_EQ(starved.err, "quorvel: out of memory\n") << output;
     EXPECT_EQ(ReadFile(m_dir.Path("out.c")), "previous");
     EXPECT_EQ(Written(m_dir), std::vector<std::string>{"out.c"});
   }
@@ -466,7 +499,7 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: invalid name '3x': expected a C identifier (letters, digits, _; no digit "
        "first)\n"},
       {{"--name", "while", "a.bin"},
-       "quorvel: 'a.bin' gives the name 'while', a C or C++ keyword\n" + advice},
+       "quorvel: --name gives the name 'while', a C or C++ keyword\n" + advice},
       {{"--prefix", "a-", "a.bin"},
        "quorvel: invalid prefix 'a-': expected a C identifier (letters, digits, _; no digit "
        "first)\n"},
@@ -481,7 +514,7 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: --static and --header exclude each other: a header declares arrays that other "
        "files link to\n"},
       {{"--header", "hex.cpp", "a.bin"},
-       "quorvel: the header and the output are the same file 'hex.cpp'\n"},
+       "quorvel: the header 'hex.cpp' and the output 'hex.cpp' are the same file\n"},
       {{"a.bin", "--header"}, "quorvel: option '--header' requires an argument\n"},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
@@ -551,6 +584,56 @@ TEST_F(CliTest, BuildOptionsReachTheCore) {
   }
 }
 
+// What each option for builds writes, spelled out by hand: every line ends in CR LF.
+TEST_F(CliTest, BuildOptionsWriteTheirText) {
+  WriteFile(m_dir.Path("ab"), "AB");
+  WriteFile(m_dir.Path("e"), "");
+  const std::string size = "#include <stddef.h>\r\n\r\n";
+  const std::string push =
+      "#if defined(__GNUC__)\r\n#pragma GCC diagnostic push\r\n"
+      "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n#endif\r\n";
+  const std::string pop = "#if defined(__GNUC__)\r\n#pragma GCC diagnostic pop\r\n#endif\r\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--size", "ab"},
+       size + "const char ab[] = { \r\n\t0x41, 0x42, \r\n}; \r\nconst size_t ab_size = 2;\r\n\r\n"},
+      {{"--static", "--size", "--nul", "ab"},
+       size + "static const char ab[] = { \r\n\t0x41, 0x42, \r\n\t0x00, \r\n}; \r\n"
+              "static const size_t ab_size = 2;\r\n\r\n"},
+      {{"--prefix", "p_", "--type", "signed char", "ab"},
+       "const signed char p_ab[] = { \r\n\t0x41, 0x42, \r\n}; \r\n\r\n"},
+      {{"--align", "16", "--type", "uint8_t", "ab"},
+       "#include <stdint.h>\r\n#if !defined(QUORVEL_ALIGN)\r\n#if defined(_MSC_VER)\r\n"
+       "#define QUORVEL_ALIGN(n) __declspec(align(n))\r\n"
+       "#elif defined(__cplusplus) && __cplusplus >= 201103L\r\n"
+       "#define QUORVEL_ALIGN(n) alignas(n)\r\n"
+       "#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\r\n"
+       "#define QUORVEL_ALIGN(n) _Alignas(n)\r\n#else\r\n"
+       "#define QUORVEL_ALIGN(n) __attribute__((aligned(n)))\r\n#endif\r\n#endif\r\n\r\n"
+       "QUORVEL_ALIGN(16) const uint8_t ab[] = { \r\n\t0x41, 0x42, \r\n}; \r\n\r\n"},
+      // An empty input: one 0 byte, as no compiler under -pedantic-errors takes `{ }`.
+      {{"--size", "e"},
+       size + "const char e[] = { \r\n\t0x00, \r\n}; \r\nconst size_t e_size = 0;\r\n\r\n"},
+      {{"--form", "string", "--nul", "--type", "unsigned char", "--size", "ab"},
+       "#include <stddef.h>\r\n" + push +
+           "\r\nconst unsigned char ab[3] = \r\n\t\"AB\"\r\n;\r\nconst size_t ab_size = "
+           "2;\r\n\r\n" +
+           pop},
+      {{"--form", "string", "--nul", "e"},
+       push + "\r\nconst char e[1] = \r\n\t\"\"\r\n;\r\n\r\n" + pop},
+  };
+  for (const auto& [options, expected] : cases) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", "-", "--no-comments"});
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected) << options[0] << " " << options[1];
+  }
+  // With comments: the path after the opening, the printable column after each data line.
+  const Outcome commented = Quorvel(m_dir, {"-o", "-", "--nul", "ab"});
+  EXPECT_EQ(commented.out,
+            "const char ab[] = { \t\t//\tab\r\n\t0x41, 0x42, \t//\tAB \r\n\t0x00, \r\n}; \r\n\r\n");
+}
+
 TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
   std::filesystem::create_directories(m_dir.Path("gen/src"));
   std::filesystem::create_directories(m_dir.Path("gen/include"));
@@ -561,7 +644,9 @@ TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
                 .rfind("#include <stddef.h>\r\n#include \"../include/assets.h\"\r\n\r\n", 0),
             0u);
   EXPECT_EQ(ReadFile(m_dir.Path("gen/include/assets.h")),
-            "#ifndef QUORVEL_ASSETS_H\r\n#define QUORVEL_ASSETS_H\r\n\r\n#include <stddef.h>\r\n"
+            // FNV-1a of "a_bin\n" is 0x5D2F0E88.
+            "#ifndef QUORVEL_ASSETS_H_5D2F0E88\r\n#define QUORVEL_ASSETS_H_5D2F0E88\r\n\r\n"
+            "#include <stddef.h>\r\n"
             "\r\n#ifdef __cplusplus\r\nextern \"C\" {\r\n#endif\r\n\r\n"
             "extern const unsigned char a_bin[9];\r\nextern const size_t a_bin_size;\r\n\r\n"
             "#ifdef __cplusplus\r\n}\r\n#endif\r\n\r\n#endif\r\n");
@@ -574,6 +659,122 @@ TEST_F(CliTest, HeaderIsWrittenBesideTheOutputAndIncluded) {
   EXPECT_EQ(ReadFile(m_dir.Path("x.c")), "previous");
 }
 
+// A header that would land on the output or on an input, however it is spelled or linked, is a
+// usage error before anything is written.
+TEST_F(CliTest, HeaderNeverOverwritesTheOutputOrAnInput) {
+  std::filesystem::create_directories(m_dir.Path("out/sub"));
+  std::filesystem::create_symlink("out/o.c", m_dir.Path("to-output.h"));
+  std::filesystem::create_symlink("out/new.c", m_dir.Path("to-new.h"));
+  std::filesystem::create_symlink("out", m_dir.Path("linked"));
+  const std::string same = "' are the same file";
+  const std::string overwrite = same + ": the header would overwrite it";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-o", "out/o.c", "--header", "./out/o.c", "a.bin"},
+       "the header './out/o.c' and the output 'out/o.c" + same},
+      {{"-o", "out/o.c", "--header", "to-output.h", "a.bin"},
+       "the header 'to-output.h' and the output 'out/o.c" + same},
+      {{"-o", "out/o.c", "--header", "out/sub/../o.c", "a.bin"},
+       "the header 'out/sub/../o.c' and the output 'out/o.c" + same},
+      // Neither exists yet: the same name in the same folder.
+      {{"-o", "linked/new.c", "--header", "to-new.h", "a.bin"},
+       "the header 'to-new.h' and the output 'linked/new.c" + same},
+      {{"-o", "o.c", "--header", "a.bin", "a.bin"},
+       "the header 'a.bin' and the input 'a.bin" + overwrite},
+      {{"-o", "o.c", "--header", "./b.txt", "a.bin", "linked/../b.txt"},
+       "the header './b.txt' and the input 'linked/../b.txt" + overwrite},
+      {{"-o", "o.c", "--header", "-", "a.bin"},
+       "the header cannot be standard output ('--header -'): name a file"},
+  };
+  WriteFile(m_dir.Path("out/o.c"), "previous");
+  const std::vector<std::string> before = test_support::Entries(m_dir.Root());
+  for (const auto& [arguments, message] : cases) {
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_EQ(run.err, "quorvel: " + message + "\nTry 'quorvel --help' for more information.\n");
+    EXPECT_EQ(test_support::Entries(m_dir.Root()), before) << message;
+    EXPECT_EQ(test_support::Entries(m_dir.Path("out")), (std::vector<std::string>{"o.c", "sub"}));
+  }
+  EXPECT_EQ(ReadFile(m_dir.Path("out/o.c")), "previous");
+  EXPECT_EQ(ReadFile(m_dir.Path("a.bin")), std::string("\x00\x01 hello\xFF", 9));
+  EXPECT_EQ(ReadFile(m_dir.Path("b.txt")), "The quick brown fox jumps over the lazy dog\n");
+
+  // Standard output redirected into the header's file.
+  WriteFile(m_dir.Path("h.h"), "");
+  const Outcome redirected =
+      Quorvel(m_dir, {"-o", "-", "--header", "h.h", "a.bin"}, m_dir.Path("h.h"));
+  EXPECT_EQ(redirected.exitCode, 2);
+  EXPECT_EQ(redirected.err, "quorvel: the header 'h.h' and the output '-" + same +
+                                "\nTry 'quorvel --help' for more information.\n");
+}
+
+// The output and its header are one result: when either cannot be written, both previous files
+// stay as they were and nothing stray is left.
+TEST_F(CliTest, OutputAndHeaderReplaceTheirFilesTogether) {
+  std::filesystem::create_directory(m_dir.Path("folder.h"));
+  WriteFile(m_dir.Path("o.c"), "previous output");
+  WriteFile(m_dir.Path("o.h"), "previous header");
+  const auto unchanged = [&](const std::string& what) {
+    EXPECT_EQ(ReadFile(m_dir.Path("o.c")), "previous output") << what;
+    EXPECT_EQ(ReadFile(m_dir.Path("o.h")), "previous header") << what;
+    EXPECT_EQ(test_support::Entries(m_dir.Root()),
+              (std::vector<std::string>{"a.bin", "b.txt", "folder.h", "o.c", "o.h"}))
+        << what;
+  };
+  const Outcome full = Quorvel(m_dir, {"-o", "o.c", "--header", "/dev/full", "a.bin"});
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.err, "quorvel: /dev/full: No space left on device\n");
+  unchanged("/dev/full");
+
+  const Outcome folder = Quorvel(m_dir, {"-o", "o.c", "--header", "folder.h", "a.bin"});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.err, "quorvel: folder.h: Is a directory\n");
+  unchanged("folder");
+
+  // A file size limit that the output reaches and the header would not.
+  WriteFile(m_dir.Path("big"), std::string(1 << 20, 'x'));
+  const Outcome limited = Quorvel(m_dir, {"-o", "o.c", "--header", "o.h", "big"}, "", [] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  std::remove(m_dir.Path("big").c_str());
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_EQ(limited.err, "quorvel: o.c: File too large\n");
+  unchanged("file size limit");
+
+  const Outcome written = Quorvel(m_dir, {"-o", "o.c", "--header", "o.h", "a.bin"});
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("o.c")).rfind("#include \"o.h\"\r\n", 0), 0u);
+  EXPECT_NE(ReadFile(m_dir.Path("o.h")).find("extern const char a_bin[9];"), std::string::npos);
+}
+
+// The include names the header from the output's real folder, and as given when the output is
+// a descriptor; the guard tells headers of one file name apart by what they declare.
+TEST_F(CliTest, IncludePathAndGuard) {
+  std::filesystem::create_directories(m_dir.Path("real/gen"));
+  std::filesystem::create_directories(m_dir.Path("inc"));
+  std::filesystem::create_symlink("real/gen", m_dir.Path("build"));
+  const Outcome linked = Quorvel(m_dir, {"-o", "build/x.c", "--header", "inc/x.h", "a.bin"});
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("real/gen/x.c")).rfind("#include \"../../inc/x.h\"\r\n", 0), 0u);
+
+  for (const std::string output : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    const Outcome described =
+        Quorvel(m_dir, {"-o", output, "--header", "inc/x.h", "--no-comments", "a.bin"});
+    EXPECT_EQ(described.exitCode, 0) << described.err;
+    EXPECT_EQ(described.out.rfind("#include \"inc/x.h\"\r\n", 0), 0u) << output;
+  }
+
+  // FNV-1a of "a_bin\n" and of "b_txt\n".
+  const Outcome first = Quorvel(m_dir, {"-o", "inc/1.c", "--header", "inc/assets.h", "a.bin"});
+  const Outcome second = Quorvel(m_dir, {"-o", "real/2.c", "--header", "real/assets.h", "b.txt"});
+  EXPECT_EQ(first.exitCode + second.exitCode, 0) << first.err << second.err;
+  EXPECT_EQ(ReadFile(m_dir.Path("inc/assets.h")).rfind("#ifndef QUORVEL_ASSETS_H_5D2F0E88\r\n", 0),
+            0u);
+  EXPECT_EQ(ReadFile(m_dir.Path("real/assets.h")).rfind("#ifndef QUORVEL_ASSETS_H_25552F58\r\n", 0),
+            0u);
+}
+
 TEST_F(CliTest, DashReadsStandardInput) {
   const std::string command = "cd " + m_dir.Root().string() + " && printf 'hi' | " +
                               std::string(QUORVEL_CLI) + " -o out.c --no-comments " +
@@ -581,10 +782,12 @@ TEST_F(CliTest, DashReadsStandardInput) {
                               " -o classic.c --no-comments -";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(m_dir.Path("out.c")),
-            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
+            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic push\r\n"
+            "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
             "#endif\r\n#if defined(__cplusplus)\r\n#error \"compile this file as C (C++ programs "
             "declare its arrays through a header), or convert with --nul or --form array\"\r\n"
-            "#endif\r\n\r\nconst char text[2] = \r\n\t\"hi\"\r\n;\r\n\r\n");
+            "#endif\r\n\r\nconst char text[2] = \r\n\t\"hi\"\r\n;\r\n\r\n"
+            "#if defined(__GNUC__)\r\n#pragma GCC diagnostic pop\r\n#endif\r\n");
   EXPECT_EQ(ReadFile(m_dir.Path("classic.c")),
             "const char stdin[] = { \r\n\t0x68, 0x69, \r\n}; \r\n\r\n");
 }

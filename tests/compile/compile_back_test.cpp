@@ -30,7 +30,8 @@ std::vector<Input> Inputs() {
       {"backslashes", "AB\\xyzA\\\\\\\\\\\\\\"},
       {"backslash_then_unprintable", "\\\x01\xFF\\ \x7F\\\t\t\\\\\x80 "},
       {"trigraph", "x?\?/yz?\?/?\?/\\?\?/\\"},
-      {"empty", ""},  // `{ }`: a zero-length array, an extension of gcc and clang
+      // `{ }`, a zero-length array (an extension of gcc and clang); one 0 byte for builds
+      {"empty", ""},
       {"trigraph_split", "?\?/?\?/?\?/"},
       // A backslash is a separator for the identifier, so these are named `_` and `__`: the
       // second is a reserved name, which the options for builds refuse (they take a prefix).
@@ -57,7 +58,7 @@ struct Compiler {
   std::string command;  // reads writer.c, or writer.c as C++ through -x c++
   bool runs;            // builds a program that runs here, or only compiles
   bool cxx;             // compiles as C++
-  bool iso;             // -pedantic-errors: no zero-length array, so no empty input
+  bool iso;             // -pedantic-errors: only the forms for builds
 };
 
 void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.command; }
@@ -107,6 +108,14 @@ struct Mode {
   int alignment = 0;         // --align
   bool cxx = true;           // compiles as C++ (the string form needs --nul there)
 };
+
+// Any option for builds (all but the classic modes, which give only -n and --no-comments).
+bool ForBuilds(const Mode& mode) {
+  for (const std::string& argument : mode.arguments) {
+    if (argument.rfind("--", 0) == 0 && argument != "--no-comments") return true;
+  }
+  return false;
+}
 
 std::vector<Mode> Modes() {
   const std::string uchar = "unsigned char";
@@ -174,12 +183,13 @@ bool WarningFree(const Mode& mode) {
 std::string Writer(const std::vector<Input>& inputs, const Mode& mode) {
   std::string text = "#include <stdio.h>\n#include <stdint.h>\n#include \"arrays.inc\"\n";
   std::string body;
-  const int extra = mode.terminator ? 1 : 0;
   for (const Input& input : inputs) {
     const std::string name = ArrayName(input.name, mode.prefix);
     const std::string size = std::to_string(input.bytes.size());
+    // One byte more for the terminator, or for an empty input with an option for builds.
+    const bool extra = mode.terminator || (input.bytes.empty() && ForBuilds(mode));
     text += "typedef char size_of_" + name + "[sizeof " + name + " == " + size + " + " +
-            std::to_string(extra) + " ? 1 : -1];\n";
+            (extra ? "1" : "0") + " ? 1 : -1];\n";
     if (mode.sizeSymbols) body += "  if (" + name + "_size != " + size + ") return 2;\n";
     if (mode.terminator) body += "  if (" + name + "[" + size + "] != 0) return 3;\n";
     if (mode.alignment != 0) {
@@ -220,7 +230,6 @@ TEST_P(CompileBack, ArraysHoldTheInputsBytes) {
   std::vector<Input> inputs;
   std::string expected;
   for (const Input& input : s_inputs) {
-    if (compiler.iso && input.bytes.empty()) continue;
     inputs.push_back(input);
     expected += input.bytes;
   }
@@ -292,7 +301,6 @@ TEST_P(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
   std::vector<Input> inputs;
   std::string expected;
   for (const Input& input : Inputs()) {
-    if (input.bytes.empty()) continue;  // ISO C++ declares no zero-length array
     inputs.push_back(input);
     expected += input.bytes;
     WriteFile(dir.Path(input.name), input.bytes);
@@ -308,8 +316,10 @@ TEST_P(CompileBackThroughHeader, CxxProgramLinksTheSeparateSource) {
   std::string body;
   for (const Input& input : inputs) {
     const std::string name = ArrayName(input.name, "h_");
-    user += "static_assert(sizeof " + name + " == " + std::to_string(input.bytes.size()) +
-            " + EXTRA, \"exact size\");\n";
+    // An empty input is one 0 byte, declared so, with a size of 0.
+    user += "static_assert(sizeof " + name +
+            " == " + (input.bytes.empty() ? "1" : std::to_string(input.bytes.size()) + " + EXTRA") +
+            ", \"exact size\");\n";
     body += "  if (" + name + "_size != " + std::to_string(input.bytes.size()) + ") return 2;\n";
     body += "  fwrite(" + name + ", 1, " + name + "_size, stdout);\n";
   }
@@ -437,6 +447,69 @@ TEST(CompileBackStandardInput, ReadFromAnOffset) {
     ASSERT_EQ(Shell(build), 0) << build << "\n" << ReadFile(dir.Path("compile.log"));
     ASSERT_EQ(Shell(program + " >" + Quoted(dir.Path("written.bin"))), 0);
     EXPECT_EQ(ReadFile(dir.Path("written.bin")), rest);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The string form turns -Woverlength-strings off for its own literals only: a file that includes
+// it keeps the setting, so a long literal of its own still stops -pedantic-errors.
+TEST(CompileBackThroughHeader, OverlengthStringsStayTheIncludersConcern) {
+  test_support::TempDir dir;
+  WriteFile(dir.Path("long.bin"), std::string(6000, 'x'));
+  ASSERT_EQ(Shell(Quoted(QUORVEL_CLI) + " --form string -n 800 -o " + Quoted(dir.Path("arrays.c")) +
+                  " " + Quoted(dir.Path("long.bin"))),
+            0);
+  WriteFile(dir.Path("alone.c"), "#include \"arrays.c\"\n");
+  WriteFile(dir.Path("includer.c"),
+            "#include \"arrays.c\"\nconst char *own = \"" + std::string(5000, 'y') + "\";\n");
+  for (const std::string compiler : {"gcc", "clang"}) {
+    if (!HasProgram(compiler)) {
+      GTEST_SKIP() << compiler << " is not installed";
+    }
+    const std::string command = compiler + " -std=c99 -pedantic-errors -c -o /dev/null ";
+    const std::string log = dir.Path("compile.log");
+    EXPECT_EQ(Shell(command + Quoted(dir.Path("alone.c")) + " 2>" + Quoted(log)), 0)
+        << ReadFile(log);
+    EXPECT_NE(Shell(command + Quoted(dir.Path("includer.c")) + " 2>" + Quoted(log)), 0);
+    EXPECT_NE(ReadFile(log).find("overlength-strings"), std::string::npos) << ReadFile(log);
+  }
+}
+
+// The header's `extern "C"` is what lets C++ reach data defined in C. Global variables keep their
+// names under the Itanium ABI, so the C++ side includes the header inside a namespace: with C
+// linkage its declarations still name the C definitions, without it they name `wrapped::...`,
+// which no C unit defines, and the link fails.
+TEST(CompileBackThroughHeader, HeaderGivesCLinkage) {
+  test_support::TempDir dir;
+  WriteFile(dir.Path("x.bin"), "xyz");
+  ASSERT_EQ(
+      Shell(Quoted(QUORVEL_CLI) + " --size --type uint8_t --header " + Quoted(dir.Path("x.h")) +
+            " -o " + Quoted(dir.Path("x.c")) + " " + Quoted(dir.Path("x.bin"))),
+      0);
+  WriteFile(
+      dir.Path("user.cpp"),
+      "#include <stddef.h>\n#include <stdint.h>\nnamespace wrapped {\n#include \"x.h\"\n}\n"
+      "int main() { return wrapped::x_bin_size == 3 && wrapped::x_bin[2] == 'z' ? 0 : 1; }\n");
+  const std::pair<std::string, std::string> pairs[] = {{"gcc", "g++"}, {"clang", "clang++"}};
+  for (const auto& [c, cxx] : pairs) {
+    if (!HasProgram(c) || !HasProgram(cxx)) {
+      GTEST_SKIP() << c << " or " << cxx << " is not installed";
+    }
+    const std::string log = Quoted(dir.Path("compile.log"));
+    const std::string object = Quoted(dir.Path("x.o"));
+    const std::string program = Quoted(dir.Path("user"));
+    ASSERT_EQ(Shell(c + " -std=c99 -pedantic-errors -c -o " + object + " " +
+                    Quoted(dir.Path("x.c")) + " 2>" + log),
+              0)
+        << ReadFile(dir.Path("compile.log"));
+    ASSERT_EQ(Shell(cxx + " -std=c++11 -pedantic-errors -o " + program + " " +
+                    Quoted(dir.Path("user.cpp")) + " " + object + " 2>" + log),
+              0)
+        << ReadFile(dir.Path("compile.log"));
+    EXPECT_EQ(Shell(program), 0);
   }
 }
 

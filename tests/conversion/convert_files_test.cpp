@@ -632,7 +632,12 @@ TEST_F(ConvertFilesTest, DeclaredLengthsHoldWhateverTheFileDoes) {
     const std::string text = ReadFile("hex.c");
     const size_t opening = text.find("const char f[");
     ASSERT_NE(opening, std::string::npos) << text;
-    EXPECT_EQ(text.substr(opening), c.text);
+    // The string form ends by restoring the diagnostics it quietened.
+    const std::string closing =
+        c.form == OutputForm::String
+            ? "#if defined(__GNUC__)\r\n#pragma GCC diagnostic pop\r\n#endif\r\n"
+            : "";
+    EXPECT_EQ(text.substr(opening), c.text + closing);
     ASSERT_EQ(result.arrays.size(), 1u);
     EXPECT_EQ(result.arrays[0].size, c.size);
     if (c.problem.empty()) {
