@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/object_options.h"
+
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -152,6 +154,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::string arrayName;
   std::string prefix;
   bool named = false;
+  bool outputGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
@@ -201,7 +204,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isOutput = option == "-o" || option == "--output";
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
-                         option == "--align" || option == "--header" || option == "--form";
+                         option == "--align" || option == "--header" || option == "--form" ||
+                         option == "--target";
     if (!isOutput && !isBytes && !isBuild) {
       return UsageError(argument.rfind("--", 0) == 0
                             ? "unrecognized option '" + std::string(option) + "'"
@@ -220,10 +224,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                           "': expected char, 'unsigned char', 'signed char' or uint8_t");
       }
     } else if (option == "--form") {
-      if (value != "array" && value != "string") {
-        return UsageError("invalid form '" + std::string(value) + "': expected array or string");
+      if (value != "array" && value != "string" && value != "object") {
+        return UsageError("invalid form '" + std::string(value) +
+                          "': expected array, string or object");
       }
-      build.form = value == "string" ? OutputForm::String : OutputForm::Array;
+      build.form = value == "string"   ? OutputForm::String
+                   : value == "object" ? OutputForm::Object
+                                       : OutputForm::Array;
+    } else if (option == "--target") {
+      if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
     } else if (option == "--align") {
       if (!ParseAlignment(value, build.alignment)) {
         return UsageError("invalid alignment '" + std::string(value) +
@@ -248,11 +257,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (isOutput) {
       if (value.empty()) return UsageError("the output name is empty");
       line.settings.outputPath = std::string(value);
+      outputGiven = true;
     } else if (!ParseBytesPerLine(value, line.settings.bytesPerLine)) {
       return UsageError("invalid bytes per line '" + std::string(value) +
                         "': expected a whole number from 1 to 800");
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
+  if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
+    return UsageError(error);
+  }
   return CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
 }

@@ -1,0 +1,339 @@
+// The object form read back by the targets' own tools: linked into a program that writes every
+// array back (x86-64 ELF here, x86-64 COFF under Wine), linked only where the program cannot run
+// here (i386), and, for every target, each section's bytes, the symbols and the size objects
+// taken out of the object with binutils and compared with the inputs. A missing tool skips its
+// case visibly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using test_support::ReadFile;
+using test_support::WriteFile;
+
+struct Input {
+  std::string file;
+  std::string name;  // the array's name, by the naming rule
+  std::string bytes;
+};
+
+std::vector<Input> Inputs() {
+  std::string all;
+  for (int value = 0; value < 256; ++value) all += static_cast<char>(value);
+  std::mt19937 random(20261216);
+  std::string noise(70001, '\0');  // more than one read block, and an odd length
+  for (char& byte : noise) byte = static_cast<char>(random());
+  return {{"all_bytes", "all_bytes", all + all},
+          {"random.bin", "random_bin", noise},
+          {"odd.txt", "odd_txt", "abc"},
+          {"empty", "empty", ""}};
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HasProgram(const std::string& program) {
+  return Shell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+// The inputs written to a scratch folder, and quorvel run there on them.
+class Fixture {
+ public:
+  Fixture() {
+    for (const Input& input : Inputs()) WriteFile(m_dir.Path(input.file), input.bytes);
+  }
+  std::string In(const std::string& command) const {
+    return "cd '" + m_dir.Root().string() + "' && " + command;
+  }
+  int Quorvel(const std::string& arguments) const {
+    std::string files;
+    for (const Input& input : Inputs()) files += " " + input.file;
+    return Shell(
+        In(std::string(QUORVEL_CLI) + " --form object " + arguments + files + " 2>quorvel.err"));
+  }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
+
+ private:
+  test_support::TempDir m_dir;
+};
+
+// What the program checks beyond the bytes.
+struct Expect {
+  bool terminator = false;
+  int alignment = 0;
+};
+
+// A C (and C++) program that writes every array to NAME.out, through the header quorvel wrote
+// (data.h), and fails unless sizeof, the size objects, the terminator and the alignment agree.
+std::string Program(const Expect& expect) {
+  std::string text =
+      "#include <stdio.h>\n#include <stdint.h>\n#include \"data.h\"\n"
+      "static int put(const char* name, const void* data, size_t size) {\n"
+      "  FILE* f = fopen(name, \"wb\");\n"
+      "  return f == NULL || fwrite(data, 1, size, f) != size || fclose(f) != 0;\n}\n"
+      "int main(void) {\n  int bad = 0;\n";
+  for (const Input& input : Inputs()) {
+    const std::string& n = input.name;
+    const size_t declared = input.bytes.size() + (expect.terminator ? 1 : 0);
+    if (declared != 0) {
+      text += "  { typedef char exact[sizeof " + n + " == " + std::to_string(declared) +
+              " ? 1 : -1]; (void)sizeof(exact); }\n";
+    }
+    text += "  bad |= " + n + "_size != " + std::to_string(input.bytes.size()) + ";\n";
+    text += "  bad |= put(\"" + n + ".out\", " + n + ", " + n + "_size);\n";
+    if (expect.terminator) text += "  bad |= " + n + "[" + n + "_size] != 0;\n";
+    if (expect.alignment != 0) {
+      text += "  bad |= (uintptr_t)" + n + " % " + std::to_string(expect.alignment) + " != 0;\n";
+    }
+  }
+  return text + "  return bad;\n}\n";
+}
+
+void ExpectWrittenBack(const Fixture& fixture) {
+  for (const Input& input : Inputs()) {
+    EXPECT_EQ(ReadFile(fixture.Path(input.name + ".out")), input.bytes) << input.name;
+  }
+}
+
+struct LinkCase {
+  std::string label;
+  std::string options;  // quorvel's, besides --form object --size
+  std::string build;    // compiles main.c and links data.o into prog
+  std::string prepare;  // run on data.o first; empty for nothing
+  std::string needs;    // a program the case needs
+  Expect expect;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.label; }
+
+class LinkX86_64 : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkX86_64, WritesEveryArrayBack) {
+  const LinkCase& c = GetParam();
+  if (!c.needs.empty() && !HasProgram(c.needs)) {
+    GTEST_SKIP() << c.needs << " is not installed";
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --size -o data.o " + c.options), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  WriteFile(fixture.Path("main.c"), Program(c.expect));
+  if (!c.prepare.empty()) {
+    ASSERT_EQ(Shell(fixture.In(c.prepare)), 0) << c.prepare;
+  }
+  ASSERT_EQ(Shell(fixture.In(c.build + " main.c -x none data.o -o prog 2>build.err")), 0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
+  ASSERT_EQ(Shell(fixture.In("./prog")), 0);
+  ExpectWrittenBack(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linkers, LinkX86_64,
+    testing::Values(
+        LinkCase{"gcc_bfd", "", "gcc"},
+        LinkCase{"gcc_gold", "", "gcc -fuse-ld=gold", "", "ld.gold"},
+        LinkCase{"clang_lld", "", "clang -fuse-ld=lld", "", "ld.lld"},
+        LinkCase{"gxx", "", "g++ -x c++"},
+        LinkCase{"clangxx_lld", "", "clang++ -x c++ -fuse-ld=lld", "", "ld.lld"},
+        LinkCase{"gcc_lto_gc_sections", "", "gcc -flto -O2 -Wl,--gc-sections"},
+        LinkCase{"strip_unneeded", "", "gcc", "strip --strip-unneeded data.o"},
+        LinkCase{"ld_r", "", "gcc", "ld -r -o merged.o data.o && mv merged.o data.o"},
+        LinkCase{"align_nul", "--align 4096 --nul", "gcc", "", "", {true, 4096}},
+        LinkCase{"align_lld", "--align 16", "clang -fuse-ld=lld", "", "ld.lld", {false, 16}}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
+
+// The program uses one array: the linker drops the sections of the others, and keeps the one.
+TEST(ObjectGcSections, DropsTheArraysNotUsed) {
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --size -o data.o"), 0);
+  WriteFile(fixture.Path("main.c"),
+            "#include <stdio.h>\n#include \"data.h\"\n"
+            "int main(void) { return fwrite(odd_txt, 1, sizeof odd_txt, stdout) != 3; }\n");
+  ASSERT_EQ(Shell(fixture.In("gcc -Wl,--gc-sections main.c data.o -o prog > out 2>&1 && "
+                             "./prog > out && nm prog > symbols")),
+            0);
+  EXPECT_EQ(ReadFile(fixture.Path("out")), "abc");
+  const std::string symbols = ReadFile(fixture.Path("symbols"));
+  EXPECT_NE(symbols.find(" odd_txt\n"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("random_bin"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("all_bytes"), std::string::npos) << symbols;
+}
+
+// What each target's object must hold, written down from the formats' rules.
+struct ObjectCase {
+  std::string target;
+  std::string machine;  // as readelf or objdump names it
+  std::string section;  // the prefix of each array's section
+  std::string symbol;   // the prefix of each symbol
+  int sizeWidth;        // size_t's bytes
+  bool bigEndian;
+  std::string link;   // links data.o with the program; empty where no linker is here
+  std::string needs;  // the program that reads the object
+};
+
+void PrintTo(const ObjectCase& c, std::ostream* out) { *out << c.target; }
+
+std::string SizeBytes(unsigned long long value, int width, bool bigEndian) {
+  std::string bytes;
+  for (int i = 0; i < width; ++i) {
+    const int shift = 8 * (bigEndian ? width - 1 - i : i);
+    bytes += static_cast<char>((value >> shift) & 0xff);
+  }
+  return bytes;
+}
+
+// The line of `text` that ends in `end`; empty when there is none.
+std::string LineEndingIn(const std::string& text, const std::string& end) {
+  const size_t at = text.find(end + "\n");
+  if (at == std::string::npos) return {};
+  const size_t start = text.rfind('\n', at) + 1;
+  return text.substr(start, at + end.size() - start);
+}
+
+class ObjectContents : public testing::TestWithParam<ObjectCase> {};
+
+TEST_P(ObjectContents, HoldsEachArrayAndSize) {
+  const ObjectCase& c = GetParam();
+  if (!HasProgram(c.needs)) GTEST_SKIP() << c.needs << " is not installed";
+  const bool elf = c.section == ".rodata.";
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size --nul -o data.o"), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  const std::string reader = elf ? "readelf -W -h -s data.o" : c.needs + " -h -t data.o";
+  ASSERT_EQ(Shell(fixture.In(reader + " > info 2> warnings")), 0);
+  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  const std::string info = ReadFile(fixture.Path("info"));
+  EXPECT_NE(info.find(c.machine), std::string::npos) << info;
+  for (const Input& input : Inputs()) {
+    const std::string data = c.section + input.name;
+    const std::string size = data + "_size";
+    ASSERT_EQ(Shell(fixture.In("objcopy --dump-section '" + data + "=" + input.name +
+                               ".out' --dump-section '" + size + "=" + input.name +
+                               ".size' data.o dump.o")),
+              0)
+        << data;
+    EXPECT_EQ(ReadFile(fixture.Path(input.name + ".out")), input.bytes + '\0') << data;
+    EXPECT_EQ(ReadFile(fixture.Path(input.name + ".size")),
+              SizeBytes(input.bytes.size(), c.sizeWidth, c.bigEndian))
+        << size;
+    // The symbol's line: ELF's "1: 0000000000000000   513 OBJECT  GLOBAL DEFAULT    1 NAME",
+    // COFF's "[4](sec  3)(fl 0x00)(ty    0)(scl   2) (nx 0) 0x00000000 NAME".
+    const std::string symbol = LineEndingIn(info, " " + c.symbol + input.name);
+    EXPECT_NE(symbol.find(elf ? std::to_string(input.bytes.size() + 1) + " OBJECT  GLOBAL"
+                              : "(scl   2) (nx 0) 0x"),
+              std::string::npos)
+        << symbol;
+    if (!elf) {
+      // objdump -h: the section's alignment (a byte), then its flags on the next line.
+      const size_t header = info.find(" " + data + " ");
+      ASSERT_NE(header, std::string::npos) << data;
+      EXPECT_EQ(info.substr(info.find("2**", header), 61),
+                "2**0\n                  CONTENTS, ALLOC, LOAD, READONLY, DATA\n")
+          << data;
+    }
+  }
+  if (!c.link.empty()) {
+    ASSERT_EQ(Shell(fixture.In("printf '#include \"data.h\"\\nint main(void) { return "
+                               "random_bin[0] + (int)random_bin_size; }\\n' > main.c && " +
+                               c.link + " main.c data.o -o prog 2> build.err")),
+              0)
+        << ReadFile(fixture.Path("build.err"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ObjectContents,
+    testing::Values(
+        ObjectCase{"x86_64-linux-gnu", "Advanced Micro Devices X86-64", ".rodata.", "", 8, false,
+                   "gcc", "readelf"},
+        ObjectCase{"i686-linux-gnu", "Intel 80386", ".rodata.", "", 4, false, "", "readelf"},
+        ObjectCase{"aarch64-linux-gnu", "AArch64", ".rodata.", "", 8, false, "", "readelf"},
+        ObjectCase{"arm-linux-gnueabihf", "Machine:                           ARM", ".rodata.", "",
+                   4, false, "", "readelf"},
+        ObjectCase{"riscv64-linux-gnu", "RISC-V", ".rodata.", "", 8, false, "", "readelf"},
+        ObjectCase{"s390x-linux-gnu", "IBM S/390", ".rodata.", "", 8, true, "", "readelf"},
+        ObjectCase{"x86_64-w64-mingw32", "pe-x86-64", ".rdata$", "", 8, false,
+                   "x86_64-w64-mingw32-gcc", "x86_64-w64-mingw32-objdump"},
+        ObjectCase{"i686-w64-mingw32", "pe-i386", ".rdata$", "_", 4, false, "i686-w64-mingw32-gcc",
+                   "i686-w64-mingw32-objdump"},
+        ObjectCase{"aarch64-pc-windows-msvc", "aarch64", ".rdata$", "", 8, false, "", "objdump"}),
+    [](const testing::TestParamInfo<ObjectCase>& info) {
+      std::string label = info.param.target;
+      for (char& c : label) c = c == '-' ? '_' : c;
+      return label;
+    });
+
+// i386 cannot run here: its program is linked, with the C side compiled by gcc -m32.
+TEST(ObjectI386, LinksWithGccM32) {
+  if (Shell("echo 'int main(void){return 0;}' | gcc -m32 -x c - -o /dev/null 2>/dev/null") != 0) {
+    GTEST_SKIP() << "gcc -m32 cannot link here (gcc-multilib)";
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target i686-linux-gnu --size -o data.o"), 0);
+  WriteFile(fixture.Path("main.c"), Program({}));
+  ASSERT_EQ(Shell(fixture.In("gcc -m32 main.c data.o -o prog 2>build.err")), 0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+}
+
+// x86-64 COFF runs under Wine: the bytes come back through a Windows program.
+TEST(ObjectCoff, WritesEveryArrayBackUnderWine) {
+  const char* const wine = "/usr/lib/wine/wine64";
+  if (!HasProgram("x86_64-w64-mingw32-gcc") || !HasProgram(wine)) {
+    GTEST_SKIP() << "needs x86_64-w64-mingw32-gcc and " << wine;
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-w64-mingw32 --size --align 32 -o data.obj"), 0);
+  WriteFile(fixture.Path("main.c"), Program({false, 32}));
+  ASSERT_EQ(Shell(fixture.In("x86_64-w64-mingw32-gcc main.c data.obj -o prog.exe 2>build.err")), 0)
+      << ReadFile(fixture.Path("build.err"));
+  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
+                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
+                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
+            0);
+  ExpectWrittenBack(fixture);
+}
+
+// The command line's side: an unknown target lists the known ones and writes nothing; the
+// header goes beside the object unless named.
+TEST(ObjectCommandLine, UnknownTargetIsAUsageError) {
+  Fixture fixture;
+  EXPECT_EQ(fixture.Quorvel("--target vax-dec-vms -o data.o"), 2);
+  const std::string error = ReadFile(fixture.Path("quorvel.err"));
+  EXPECT_NE(error.find("unknown target 'vax-dec-vms'"), std::string::npos) << error;
+  EXPECT_NE(error.find("x86_64-linux-gnu"), std::string::npos) << error;
+  EXPECT_NE(error.find("i686-w64-mingw32"), std::string::npos) << error;
+  EXPECT_FALSE(test_support::Exists(fixture.Path("data.o")));
+  EXPECT_FALSE(test_support::Exists(fixture.Path("data.h")));
+  EXPECT_EQ(Shell(fixture.In(std::string(QUORVEL_CLI) +
+                             " --target x86_64-linux-gnu odd.txt 2>/dev/null")),
+            2)
+      << "--target without the object form";
+}
+
+TEST(ObjectCommandLine, HeaderBesideTheObject) {
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu"), 0);
+  EXPECT_TRUE(test_support::Exists(fixture.Path("hex.o")));
+  const std::string header = ReadFile(fixture.Path("hex.h"));
+  EXPECT_NE(header.find("extern const char all_bytes[512];"), std::string::npos) << header;
+  ASSERT_EQ(fixture.Quorvel("--target i686-w64-mingw32 --static --type \"unsigned char\""), 0);
+  EXPECT_TRUE(test_support::Exists(fixture.Path("hex.obj")));
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --type uint8_t -o out/x.o --header y.h"), 1)
+      << "the folder out/ does not exist";
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --type uint8_t -o x.o --header y.h"), 0);
+  EXPECT_NE(ReadFile(fixture.Path("y.h")).find("extern const uint8_t odd_txt[3];"),
+            std::string::npos);
+  EXPECT_FALSE(test_support::Exists(fixture.Path("x.h")));
+}
+
+}  // namespace
