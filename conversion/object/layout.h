@@ -84,3 +84,5 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
                    const std::vector<ObjectArray>& arrays);
 ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
                     const std::vector<ObjectArray>& arrays);
+ObjectPlan PlanMachO(const ObjectTarget& target, const BuildOptions& options,
+                     const std::vector<ObjectArray>& arrays);

@@ -141,8 +141,11 @@ ConversionResult Produce(const ConversionSettings& settings, const std::vector<s
   std::vector<Surveyed> entries = Survey(settings, inputs, output, result);
   std::vector<ObjectArray> arrays;
   for (const Surveyed& entry : entries) arrays.push_back(entry.array);
-  const ObjectPlan plan = target->format == ObjectFormat::Elf ? PlanElf(*target, options, arrays)
-                                                              : PlanCoff(*target, options, arrays);
+  // One planner per format, in ObjectFormat's order.
+  using Planner =
+      ObjectPlan (*)(const ObjectTarget&, const BuildOptions&, const std::vector<ObjectArray>&);
+  constexpr Planner kPlanners[] = {PlanElf, PlanCoff, PlanMachO};
+  const ObjectPlan plan = kPlanners[static_cast<int>(target->format)](*target, options, arrays);
   if (!plan.error.empty()) return OutputFailure(plan.error);
 
   std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);

@@ -6,16 +6,17 @@
 #include <string>
 #include <string_view>
 
-enum class ObjectFormat { Elf, Coff };
+enum class ObjectFormat { Elf, Coff, MachO };
 
 struct ObjectTarget {
   std::string_view names;  // as users spell the target, space-separated; the first is canonical
   ObjectFormat format;
-  uint16_t machine;  // e_machine or the COFF Machine field
+  uint16_t machine;  // e_machine, the COFF Machine field, or the Mach-O CPU type (without ABI64)
   bool wide;         // 64-bit: ELFCLASS64, and a size_t of 8 bytes
   bool bigEndian;
-  uint32_t flags;                 // ELF e_flags: the ABI the linker checks objects against
-  std::string_view symbolPrefix;  // "_" where C names carry one (32-bit Windows)
+  uint32_t flags;  // ELF e_flags (the ABI linkers check objects against); Mach-O CPU subtype
+  std::string_view symbolPrefix;  // "_" where C names carry one (32-bit Windows, Mach-O)
+  uint32_t minimumSystem;         // Mach-O: the oldest macOS, as 0xXXXXYYZZ; 0 elsewhere
 
   std::string_view Name() const { return names.substr(0, names.find(' ')); }
   unsigned SizeWidth() const { return wide ? 8 : 4; }

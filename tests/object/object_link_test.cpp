@@ -272,6 +272,73 @@ INSTANTIATE_TEST_SUITE_P(
       return label;
     });
 
+// Mach-O cannot run here: the object is read back with the LLVM tools, and linked with ld64.lld,
+// whose -dead_strip keeps the arrays the program uses and drops the others.
+struct MachOCase {
+  std::string target;
+  std::string cpu;      // llvm-readobj's CpuType
+  std::string compile;  // clang's target for the program
+  std::string link;     // ld64.lld's -arch and -platform_version
+};
+
+void PrintTo(const MachOCase& c, std::ostream* out) { *out << c.target; }
+
+class MachO : public testing::TestWithParam<MachOCase> {};
+
+TEST_P(MachO, HoldsEachArrayAndLinks) {
+  const MachOCase& c = GetParam();
+  for (const char* tool : {"llvm-readobj", "llvm-objcopy", "llvm-nm", "ld64.lld-14", "clang"}) {
+    if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.o"), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  ASSERT_EQ(Shell(fixture.In("llvm-readobj --file-headers data.o > info 2> warnings && "
+                             "llvm-objcopy --dump-section __TEXT,__const=const data.o dump.o && "
+                             "llvm-nm data.o > symbols")),
+            0);
+  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  EXPECT_NE(ReadFile(fixture.Path("info")).find("CpuType: " + c.cpu), std::string::npos);
+  // The one section: each array where the previous one ends, then its size, 8-aligned.
+  std::string expected;
+  std::string symbols;
+  for (const Input& input : Inputs()) {
+    expected += input.bytes;
+    expected.resize((expected.size() + 7) / 8 * 8, '\0');
+    expected += SizeBytes(input.bytes.size(), 8, false);
+  }
+  EXPECT_EQ(ReadFile(fixture.Path("const")), expected);
+  const std::string table = ReadFile(fixture.Path("symbols"));
+  for (const Input& input : Inputs()) {
+    EXPECT_NE(table.find(" S _" + input.name + "\n"), std::string::npos) << table;
+  }
+  WriteFile(fixture.Path("main.c"),
+            "#include \"data.h\"\n"
+            "int main(void) { return odd_txt[0] + (int)random_bin_size; }\n");
+  ASSERT_EQ(Shell(fixture.In("clang --target=" + c.compile +
+                             " -c main.c -o main.o && ld64.lld-14 " + c.link +
+                             " -e _main -dead_strip -o prog main.o data.o 2> build.err "
+                             "&& llvm-nm prog > linked")),
+            0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+  const std::string linked = ReadFile(fixture.Path("linked"));
+  EXPECT_NE(linked.find(" _odd_txt\n"), std::string::npos) << linked;
+  EXPECT_NE(linked.find(" _random_bin_size\n"), std::string::npos) << linked;
+  EXPECT_EQ(linked.find(" _all_bytes\n"), std::string::npos) << linked;
+  EXPECT_EQ(linked.find(" _random_bin\n"), std::string::npos) << linked;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MachO,
+    testing::Values(MachOCase{"x86_64-apple-darwin", "X86-64", "x86_64-apple-macos10.13",
+                              "-arch x86_64 -platform_version macos 10.13 10.13"},
+                    MachOCase{"aarch64-apple-darwin", "Arm64", "arm64-apple-macos11",
+                              "-arch arm64 -platform_version macos 11.0 11.0"}),
+    [](const testing::TestParamInfo<MachOCase>& info) {
+      return info.param.target.substr(0, info.param.target.find('-'));
+    });
+
 // i386 cannot run here: its program is linked, with the C side compiled by gcc -m32.
 TEST(ObjectI386, LinksWithGccM32) {
   if (Shell("echo 'int main(void){return 0;}' | gcc -m32 -x c - -o /dev/null 2>/dev/null") != 0) {
@@ -318,6 +385,27 @@ TEST(ObjectCommandLine, UnknownTargetIsAUsageError) {
                              " --target x86_64-linux-gnu odd.txt 2>/dev/null")),
             2)
       << "--target without the object form";
+}
+
+// Standard input through a pipe (its length is known only once read whole) and an input that
+// cannot be opened: the second is reported and left out, the first linked and read back.
+TEST(ObjectCommandLine, PipeAndMissingInput) {
+  Fixture fixture;
+  const std::string noise = ReadFile(fixture.Path("random.bin"));
+  ASSERT_EQ(Shell(fixture.In("cat random.bin | " + std::string(QUORVEL_CLI) +
+                             " --form object --target x86_64-linux-gnu --size --prefix p_ -o "
+                             "data.o - missing.bin odd.txt 2> quorvel.err")),
+            1);
+  EXPECT_EQ(ReadFile(fixture.Path("quorvel.err")),
+            "quorvel: missing.bin: No such file or directory (skipped)\n");
+  EXPECT_NE(ReadFile(fixture.Path("data.h")).find("extern const char p_stdin[70001];"),
+            std::string::npos);
+  WriteFile(fixture.Path("main.c"),
+            "#include <stdio.h>\n#include \"data.h\"\n"
+            "int main(void) { return fwrite(p_stdin, 1, p_stdin_size, stdout) != 70001 ||\n"
+            "  fwrite(p_odd_txt, 1, sizeof p_odd_txt, stdout) != 3; }\n");
+  ASSERT_EQ(Shell(fixture.In("gcc main.c data.o -o prog && ./prog > out")), 0);
+  EXPECT_EQ(ReadFile(fixture.Path("out")), noise + "abc");
 }
 
 TEST(ObjectCommandLine, HeaderBesideTheObject) {
