@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kScnInitializedData = 0x00000040, kScnRead = 0x40000000;
 constexpr uint8_t kClassExternal = 2, kClassStatic = 3;
+constexpr uint16_t kAbsolute = 0xffff;  // IMAGE_SYM_ABSOLUTE: a value, in no section
 // Numbers from here on are reserved; larger counts need the "bigobj" variant.
 constexpr size_t kMaxSections = 0xff00;
 constexpr unsigned kFileHeaderSize = 20, kSectionHeaderSize = 40;
@@ -93,7 +94,8 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
 
   ByteWriter head(target.bigEndian);
   head.U16(target.machine), head.U16(sections.size()), head.U32(0);  // no time stamp
-  head.U32(symbolTable), head.U32(sections.size()), head.U16(0), head.U16(0);
+  const bool features = target.flags != 0;
+  head.U32(symbolTable), head.U32(sections.size() + (features ? 1 : 0)), head.U16(0), head.U16(0);
   for (const Section& section : sections) {
     putName(head, section.name, true);
     head.U32(0), head.U32(0);  // virtual size and address: none in an object
@@ -108,6 +110,10 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
   plan.Add(std::move(head.Bytes()));
 
   ByteWriter symbols(target.bigEndian);
+  if (features) {  // what the object is safe for, as the compilers say it
+    symbols.Text("@feat.00"), symbols.U32(target.flags), symbols.U16(kAbsolute), symbols.U16(0);
+    symbols.U8(kClassStatic), symbols.U8(0);
+  }
   for (size_t i = 0; i < sections.size(); ++i) {
     Section& section = sections[i];
     if (plan.size < section.offset) plan.Add(std::string(section.offset - plan.size, '\0'));

@@ -6,6 +6,9 @@ namespace {
 constexpr uint16_t kEm386 = 3, kEmS390 = 22, kEmArm = 40, kEmX86_64 = 62, kEmAarch64 = 183,
                    kEmRiscv = 243;
 constexpr uint16_t kCoffI386 = 0x14c, kCoffAmd64 = 0x8664, kCoffArm64 = 0xaa64;
+// @feat.00 bit 0: the object is safe for SAFESEH, which the MSVC linkers require of every 32-bit
+// x86 object by default; an object without exception handlers is.
+constexpr uint32_t kCoffSafeSeh = 1;
 // Mach-O CPU types and subtypes, and the oldest macOS each toolchain targets by default.
 constexpr uint16_t kMachX86 = 7, kMachArm = 12;
 constexpr uint32_t kMachX86_64All = 3, kMachArm64All = 0, kMacos10_13 = 0x000a0d00,
@@ -30,7 +33,7 @@ constexpr ObjectTarget kTargets[] = {
     {"x86_64-w64-mingw32 x86_64-pc-windows-msvc x86_64-pc-windows-gnu", ObjectFormat::Coff,
      kCoffAmd64, true, false, 0, "", 0},
     {"i686-w64-mingw32 i686-pc-windows-msvc i686-pc-windows-gnu", ObjectFormat::Coff, kCoffI386,
-     false, false, 0, "_", 0},
+     false, false, kCoffSafeSeh, "_", 0},
     {"aarch64-w64-mingw32 aarch64-pc-windows-msvc", ObjectFormat::Coff, kCoffArm64, true, false, 0,
      "", 0},
     {"x86_64-apple-darwin x86_64-apple-macos", ObjectFormat::MachO, kMachX86, true, false,

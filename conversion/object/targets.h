@@ -14,7 +14,9 @@ struct ObjectTarget {
   uint16_t machine;  // e_machine, the COFF Machine field, or the Mach-O CPU type (without ABI64)
   bool wide;         // 64-bit: ELFCLASS64, and a size_t of 8 bytes
   bool bigEndian;
-  uint32_t flags;  // ELF e_flags (the ABI linkers check objects against); Mach-O CPU subtype
+  // ELF e_flags (the ABI linkers check objects against); COFF @feat.00 (0 for none); Mach-O CPU
+  // subtype.
+  uint32_t flags;
   std::string_view symbolPrefix;  // "_" where C names carry one (32-bit Windows, Mach-O)
   uint32_t minimumSystem;         // Mach-O: the oldest macOS, as 0xXXXXYYZZ; 0 elsewhere
 

@@ -370,6 +370,75 @@ TEST(ObjectCoff, WritesEveryArrayBackUnderWine) {
   ExpectWrittenBack(fixture);
 }
 
+// The MSVC way: lld-link, no C runtime, against mingw-w64's import library where the program
+// calls the system. x86-64 runs under Wine and writes its arrays back; the others only link.
+struct MsvcCase {
+  std::string target;
+  std::string importLibrary;  // kernel32's, for the program that runs; empty to only link
+};
+
+void PrintTo(const MsvcCase& c, std::ostream* out) { *out << c.target; }
+
+class MsvcLink : public testing::TestWithParam<MsvcCase> {};
+
+TEST_P(MsvcLink, LinksWithLldLink) {
+  const MsvcCase& c = GetParam();
+  const char* const wine = "/usr/lib/wine/wine64";
+  const bool runs = !c.importLibrary.empty();
+  for (const std::string tool : {"clang", "lld-link", runs ? wine : "clang"}) {
+    if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  if (runs && !test_support::Exists(c.importLibrary)) GTEST_SKIP() << "no " << c.importLibrary;
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  std::string program = "#include \"data.h\"\n";
+  if (runs) {
+    program +=
+        "__declspec(dllimport) void __stdcall ExitProcess(unsigned);\n"
+        "__declspec(dllimport) void* __stdcall CreateFileA(const char*, unsigned, unsigned, "
+        "void*, unsigned, unsigned, void*);\n"
+        "__declspec(dllimport) int __stdcall WriteFile(void*, const void*, unsigned, unsigned*, "
+        "void*);\n"
+        "__declspec(dllimport) int __stdcall CloseHandle(void*);\n"
+        "static int put(const char* name, const void* data, unsigned size) {\n"
+        "  unsigned written = 0;\n"
+        "  void* f = CreateFileA(name, 0x40000000, 0, 0, 2, 0x80, 0);\n"
+        "  return f == (void*)-1 || !WriteFile(f, data, size, &written, 0) || written != size ||\n"
+        "         !CloseHandle(f);\n}\n"
+        "void start(void) {\n  int bad = 0;\n";
+    for (const Input& input : Inputs()) {
+      const std::string& n = input.name;
+      program += "  bad |= put(\"" + n + ".out\", " + n + ", (unsigned)" + n + "_size);\n";
+    }
+    program += "  ExitProcess(bad);\n}\n";
+  } else {
+    program += "int start(void) { return random_bin[0] + (int)random_bin_size; }\n";
+  }
+  WriteFile(fixture.Path("main.c"), program);
+  ASSERT_EQ(Shell(fixture.In("clang --target=" + c.target + " -c main.c -o main.obj && " +
+                             "lld-link /entry:start /subsystem:console /nodefaultlib /out:prog.exe "
+                             "main.obj data.obj " +
+                             c.importLibrary + " > build.err 2>&1")),
+            0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+  if (!runs) return;
+  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
+                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
+                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
+            0);
+  ExpectWrittenBack(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MsvcLink,
+    testing::Values(MsvcCase{"x86_64-pc-windows-msvc", "/usr/x86_64-w64-mingw32/lib/libkernel32.a"},
+                    MsvcCase{"i686-pc-windows-msvc"}, MsvcCase{"aarch64-pc-windows-msvc"}),
+    [](const testing::TestParamInfo<MsvcCase>& info) {
+      return info.param.target.substr(0, info.param.target.find('-'));
+    });
+
 // The command line's side: an unknown target lists the known ones and writes nothing; the
 // header goes beside the object unless named.
 TEST(ObjectCommandLine, UnknownTargetIsAUsageError) {
