@@ -72,15 +72,39 @@ struct Expect {
   int alignment = 0;
 };
 
+// How a program writes a file, starts and ends: through the C library, or, with no C runtime
+// (lld-link), through the Windows API.
+struct Host {
+  std::string preamble;  // defines put(name, data, size), nonzero on failure
+  std::string entry;
+  std::string exit;  // ends the program with `bad` as its status
+};
+
+const Host kCLibrary = {
+    "#include <stdio.h>\n#include <stdint.h>\n"
+    "static int put(const char* name, const void* data, size_t size) {\n"
+    "  FILE* f = fopen(name, \"wb\");\n"
+    "  return f == NULL || fwrite(data, 1, size, f) != size || fclose(f) != 0;\n}\n",
+    "int main(void)", "return bad;"};
+
+const Host kWindowsApi = {
+    "__declspec(dllimport) void __stdcall ExitProcess(unsigned);\n"
+    "__declspec(dllimport) void* __stdcall CreateFileA(const char*, unsigned, unsigned, void*, "
+    "unsigned, unsigned, void*);\n"
+    "__declspec(dllimport) int __stdcall WriteFile(void*, const void*, unsigned, unsigned*, "
+    "void*);\n"
+    "__declspec(dllimport) int __stdcall CloseHandle(void*);\n"
+    "static int put(const char* name, const void* data, size_t size) {\n"
+    "  unsigned written = 0;\n"
+    "  void* f = CreateFileA(name, 0x40000000, 0, 0, 2, 0x80, 0);\n"
+    "  return f == (void*)-1 || !WriteFile(f, data, (unsigned)size, &written, 0) ||\n"
+    "         written != size || !CloseHandle(f);\n}\n",
+    "void start(void)", "ExitProcess(bad);"};
+
 // A C (and C++) program that writes every array to NAME.out, through the header quorvel wrote
 // (data.h), and fails unless sizeof, the size objects, the terminator and the alignment agree.
-std::string Program(const Expect& expect) {
-  std::string text =
-      "#include <stdio.h>\n#include <stdint.h>\n#include \"data.h\"\n"
-      "static int put(const char* name, const void* data, size_t size) {\n"
-      "  FILE* f = fopen(name, \"wb\");\n"
-      "  return f == NULL || fwrite(data, 1, size, f) != size || fclose(f) != 0;\n}\n"
-      "int main(void) {\n  int bad = 0;\n";
+std::string Program(const Expect& expect, const Host& host = kCLibrary) {
+  std::string text = "#include \"data.h\"\n" + host.preamble + host.entry + " {\n  int bad = 0;\n";
   for (const Input& input : Inputs()) {
     const std::string& n = input.name;
     const size_t declared = input.bytes.size() + (expect.terminator ? 1 : 0);
@@ -95,7 +119,7 @@ std::string Program(const Expect& expect) {
       text += "  bad |= (uintptr_t)" + n + " % " + std::to_string(expect.alignment) + " != 0;\n";
     }
   }
-  return text + "  return bad;\n}\n";
+  return text + "  " + host.exit + "\n}\n";
 }
 
 void ExpectWrittenBack(const Fixture& fixture) {
@@ -392,29 +416,9 @@ TEST_P(MsvcLink, LinksWithLldLink) {
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
       << ReadFile(fixture.Path("quorvel.err"));
-  std::string program = "#include \"data.h\"\n";
-  if (runs) {
-    program +=
-        "__declspec(dllimport) void __stdcall ExitProcess(unsigned);\n"
-        "__declspec(dllimport) void* __stdcall CreateFileA(const char*, unsigned, unsigned, "
-        "void*, unsigned, unsigned, void*);\n"
-        "__declspec(dllimport) int __stdcall WriteFile(void*, const void*, unsigned, unsigned*, "
-        "void*);\n"
-        "__declspec(dllimport) int __stdcall CloseHandle(void*);\n"
-        "static int put(const char* name, const void* data, unsigned size) {\n"
-        "  unsigned written = 0;\n"
-        "  void* f = CreateFileA(name, 0x40000000, 0, 0, 2, 0x80, 0);\n"
-        "  return f == (void*)-1 || !WriteFile(f, data, size, &written, 0) || written != size ||\n"
-        "         !CloseHandle(f);\n}\n"
-        "void start(void) {\n  int bad = 0;\n";
-    for (const Input& input : Inputs()) {
-      const std::string& n = input.name;
-      program += "  bad |= put(\"" + n + ".out\", " + n + ", (unsigned)" + n + "_size);\n";
-    }
-    program += "  ExitProcess(bad);\n}\n";
-  } else {
-    program += "int start(void) { return random_bin[0] + (int)random_bin_size; }\n";
-  }
+  const std::string program = runs ? Program({}, kWindowsApi)
+                                   : "#include \"data.h\"\nint start(void) { return random_bin[0] "
+                                     "+ (int)random_bin_size; }\n";
   WriteFile(fixture.Path("main.c"), program);
   ASSERT_EQ(Shell(fixture.In("clang --target=" + c.target + " -c main.c -o main.obj && " +
                              "lld-link /entry:start /subsystem:console /nodefaultlib /out:prog.exe "
