@@ -296,6 +296,25 @@ INSTANTIATE_TEST_SUITE_P(
       return label;
     });
 
+// --static: local symbols, which readelf accepts only after the table's global ones are counted
+// out (sh_info), and which another file cannot link to.
+TEST(ObjectStatic, SymbolsAreLocal) {
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --static --size -o data.o"), 0);
+  EXPECT_FALSE(test_support::Exists(fixture.Path("data.h"))) << "a header of nothing to link";
+  ASSERT_EQ(Shell(fixture.In("readelf -W -s data.o > info 2> warnings")), 0);
+  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  const std::string info = ReadFile(fixture.Path("info"));
+  for (const Input& input : Inputs()) {
+    EXPECT_NE(LineEndingIn(info, " " + input.name).find(" OBJECT  LOCAL "), std::string::npos)
+        << info;
+  }
+  EXPECT_EQ(info.find("GLOBAL"), std::string::npos) << info;
+  WriteFile(fixture.Path("main.c"),
+            "extern const char odd_txt[3];\nint main(void) { return odd_txt[0]; }\n");
+  EXPECT_NE(Shell(fixture.In("gcc main.c data.o -o prog > /dev/null 2>&1")), 0);
+}
+
 // Mach-O cannot run here: the object is read back with the LLVM tools, and linked with ld64.lld,
 // whose -dead_strip keeps the arrays the program uses and drops the others.
 struct MachOCase {
