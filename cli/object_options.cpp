@@ -22,8 +22,14 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   if (!outputGiven) {
     line.settings.outputPath = target->format == ObjectFormat::Coff ? "hex.obj" : "hex.o";
   }
-  // A --static object's names are seen by no other file: there is nothing to declare.
-  if (line.headerPath.empty() && !build.internalLinkage && line.settings.outputPath != "-") {
+  // A --static object's names are seen by no other file: there is nothing to declare. A device
+  // or pipe (-o /dev/null) has no name to put a header beside.
+  std::error_code error;
+  const std::filesystem::file_status output =
+      std::filesystem::status(line.settings.outputPath, error);
+  const bool beside = !std::filesystem::exists(output) || std::filesystem::is_regular_file(output);
+  if (line.headerPath.empty() && !build.internalLinkage && line.settings.outputPath != "-" &&
+      beside) {
     line.headerPath =
         std::filesystem::path(line.settings.outputPath).replace_extension(".h").string();
   }

@@ -514,6 +514,9 @@ TEST(ObjectCommandLine, HeaderBesideTheObject) {
   EXPECT_NE(ReadFile(fixture.Path("y.h")).find("extern const uint8_t odd_txt[3];"),
             std::string::npos);
   EXPECT_FALSE(test_support::Exists(fixture.Path("x.h")));
+  // A device has no folder of its own to put a header in: none is written.
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu -o /dev/null"), 0);
+  EXPECT_FALSE(test_support::Exists("/dev/null.h"));
 }
 
 }  // namespace
