@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using test_support::ReadFile;
 using test_support::WriteFile;
 
@@ -313,6 +315,70 @@ TEST(ObjectStatic, SymbolsAreLocal) {
   WriteFile(fixture.Path("main.c"),
             "extern const char odd_txt[3];\nint main(void) { return odd_txt[0]; }\n");
   EXPECT_NE(Shell(fixture.In("gcc main.c data.o -o prog > /dev/null 2>&1")), 0);
+}
+
+// Random inputs and options on every ELF and COFF target: each array's section holds its bytes
+// (and the terminator), at the alignment asked for, and each size object its length in the
+// target's width and byte order.
+TEST(ObjectProperty, RandomInputsAndOptions) {
+  if (!HasProgram("objdump")) GTEST_SKIP() << "objdump is not installed";
+  struct Target {
+    const char* name;
+    const char* section;
+    int sizeWidth;
+    bool bigEndian;
+  };
+  const Target targets[] = {
+      {"x86_64-linux-gnu", ".rodata.", 8, false},   {"i686-linux-gnu", ".rodata.", 4, false},
+      {"aarch64-linux-gnu", ".rodata.", 8, false},  {"arm-linux-gnueabihf", ".rodata.", 4, false},
+      {"riscv64-linux-gnu", ".rodata.", 8, false},  {"s390x-linux-gnu", ".rodata.", 8, true},
+      {"x86_64-w64-mingw32", ".rdata$", 8, false},  {"i686-w64-mingw32", ".rdata$", 4, false},
+      {"aarch64-w64-mingw32", ".rdata$", 8, false},
+  };
+  std::mt19937 random(1217);
+  for (int round = 0; round < 18; ++round) {
+    const Target& target = targets[round % std::size(targets)];
+    const bool terminator = random() % 2 == 0;
+    const bool sizes = random() % 2 == 0;
+    const int alignment = 1 << (random() % 13);
+    test_support::TempDir dir;
+    std::vector<std::string> contents(1 + random() % 4);
+    std::string files;
+    for (size_t i = 0; i < contents.size(); ++i) {
+      contents[i].resize(random() % 3 == 0 ? 0 : random() % 150000);
+      for (char& byte : contents[i]) byte = static_cast<char>(random());
+      WriteFile(dir.Path("in" + std::to_string(i)), contents[i]);
+      files += " in" + std::to_string(i);
+    }
+    const std::string options = std::string("--target ") + target.name + " --align " +
+                                std::to_string(alignment) + (terminator ? " --nul" : "") +
+                                (sizes ? " --size" : "") + (random() % 2 ? " --static" : "");
+    SCOPED_TRACE(options);
+    const std::string in = "cd '" + dir.Root().string() + "' && ";
+    ASSERT_EQ(Shell(in + QUORVEL_CLI + " --form object -o data.o " + options + files +
+                    " && objdump -h data.o > sections"),
+              0);
+    const std::string sections = ReadFile(dir.Path("sections"));
+    for (size_t i = 0; i < contents.size(); ++i) {
+      const std::string name = "in" + std::to_string(i);
+      const std::string data = target.section + name;
+      std::string dump = "--dump-section '" + data + "=" + name + ".out'";
+      if (sizes) dump += " --dump-section '" + data + "_size=" + name + ".size'";
+      ASSERT_EQ(Shell(in + "objcopy " + dump + " data.o dump.o"), 0) << data;
+      EXPECT_EQ(ReadFile(dir.Path(name + ".out")), contents[i] + (terminator ? "\0"s : ""s));
+      if (sizes) {
+        EXPECT_EQ(ReadFile(dir.Path(name + ".size")),
+                  SizeBytes(contents[i].size(), target.sizeWidth, target.bigEndian));
+      }
+      const size_t header = sections.find(" " + data + " ");
+      ASSERT_NE(header, std::string::npos) << data;
+      int log = 0;
+      while ((1 << log) < alignment) ++log;
+      EXPECT_EQ(sections.substr(sections.find("2**", header), 3 + std::to_string(log).size() + 1),
+                "2**" + std::to_string(log) + "\n")
+          << data;
+    }
+  }
 }
 
 // Mach-O cannot run here: the object is read back with the LLVM tools, and linked with ld64.lld,
