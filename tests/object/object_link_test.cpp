@@ -237,6 +237,10 @@ TEST_P(ObjectContents, HoldsEachArrayAndSize) {
   const std::string reader = elf ? "readelf -W -h -s data.o" : c.needs + " -h -t data.o";
   ASSERT_EQ(Shell(fixture.In(reader + " > info 2> warnings")), 0);
   EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  if (HasProgram("llvm-readobj")) {  // LLVM's reader is stricter about some fields
+    ASSERT_EQ(Shell(fixture.In("llvm-readobj --all data.o > /dev/null 2> warnings")), 0);
+    EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  }
   const std::string info = ReadFile(fixture.Path("info"));
   EXPECT_NE(info.find(c.machine), std::string::npos) << info;
   for (const Input& input : Inputs()) {
