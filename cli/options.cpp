@@ -1,10 +1,10 @@
 #include "cli/options.h"
 
-#include "cli/object_options.h"
-
 #include <filesystem>
 #include <string_view>
 #include <utility>
+
+#include "cli/object_options.h"
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] FILE...\n"

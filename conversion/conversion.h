@@ -26,7 +26,7 @@ struct BuildOptions {
   uint32_t alignment = 0;          // a power of two; 0 leaves the compiler's choice
   std::string headerInclude;       // `#include "..."` at the top of the output; empty for none
   std::vector<std::string> names;  // one per input; empty to derive them with ArrayName
-  std::string target;              // with the object form: a known target's name; empty for this machine's
+  std::string target;              // the object form's target; empty for this machine
 
   // Whether the text differs from the classic format in more than the names.
   bool Any() const {
