@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Speed and memory of quorvel against xxd -i and against plain writing, and of its string form
-# against its default form, side by side in one run.
+# Speed and memory of quorvel against xxd -i and against plain writing, of its string form
+# against its default form, and of its object form against xxd -i, objcopy -I binary and a copy,
+# side by side in one run.
 #   bench/run.sh [QUORVEL_BINARY] [RUNS]
-# Needs hyperfine, xxd and GNU time (Debian: hyperfine, xxd, time).
+# Needs hyperfine, xxd, GNU time and objcopy (Debian: hyperfine, xxd, time, binutils).
 set -euo pipefail
 
 quorvel=$(realpath "${1:-build/linux/cli/quorvel}")
@@ -48,8 +49,15 @@ compare "cpu time (mean), --form string, vs the default" cpu \
   "$quorvel --form string -o /dev/null input.bin" "$quorvel -o /dev/null input.bin"
 compare "wall time (median), new file, vs writing as much" wall \
   "$quorvel -o out.cpp input.bin" "dd if=/dev/zero of=plain.out bs=1M count=$output_mib status=none"
+# The object form for this machine (its header beside it, out.h), against the other ways of
+# getting 64 MiB into something a linker reads.
+object="$quorvel --form object -o out.o input.bin"
+compare "cpu time (mean), --form object, vs xxd -i" cpu "$object" "xxd -i input.bin"
+compare "cpu time (mean), --form object, vs objcopy" cpu "$object" \
+  "objcopy -I binary -O elf64-x86-64 -B i386:x86-64 input.bin plain.out"
+compare "wall time (median), --form object, vs cp" wall "$object" "cp input.bin plain.out"
 
 peak() { /usr/bin/time -f '%M' -o peak.txt sh -c "$1" >/dev/null 2>&1; cat peak.txt; }
-printf 'peak memory: %s KiB for 64 MiB; %s KiB for 4.5 GiB through a pipe\n' \
-  "$(peak "'$quorvel' -o /dev/null input.bin")" \
+printf 'peak memory: %s KiB for 64 MiB (%s KiB --form object); %s KiB for 4.5 GiB through a pipe\n' \
+  "$(peak "'$quorvel' -o /dev/null input.bin")" "$(peak "$object")" \
   "$(peak "head -c $((4608 << 20)) /dev/zero | '$quorvel' -o /dev/null /dev/stdin")"

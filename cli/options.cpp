@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/object_options.h"
+
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
     "Writes each FILE as a C array of hex literals: const char NAME[] = { 0x.., };\n"
@@ -42,6 +44,13 @@ const char kUsage[] =
     "                            as string-literal pieces, which gcc and clang compile many\n"
     "                            times faster:  const char NAME[5] = \"GIF89\";\n"
     "                            (C, or C++ with --nul: C++ wants room for the literal's NUL)\n"
+    "      --form object         one object file for the linker, nothing to compile: hex.o\n"
+    "                            (hex.obj for Windows) and its declarations beside it, hex.h\n"
+    "      --target T            the object's target, default this machine: x86_64-linux-gnu,\n"
+    "                            i686-linux-gnu, aarch64-linux-gnu, arm-linux-gnueabihf,\n"
+    "                            riscv64-linux-gnu, s390x-linux-gnu, x86_64-w64-mingw32,\n"
+    "                            i686-w64-mingw32, aarch64-w64-mingw32 (or -pc-windows-msvc),\n"
+    "                            x86_64-apple-darwin, aarch64-apple-darwin\n"
     "\n"
     "Exit status: 0 when every FILE was converted; 1 when a FILE was skipped or cut short\n"
     "(the output still holds the others) or an output could not be written; 2 for a usage\n"
@@ -203,6 +212,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::string arrayName;
   std::string prefix;
   bool named = false;
+  bool outputGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
@@ -252,7 +262,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isOutput = option == "-o" || option == "--output";
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
-                         option == "--align" || option == "--header" || option == "--form";
+                         option == "--align" || option == "--header" || option == "--form" ||
+                         option == "--target";
     if (option == "-h" || option == "--help" || option == "--version" ||
         option == "--no-comments" || option == "--size" || option == "--static" ||
         option == "--nul") {
@@ -277,10 +288,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                           "': expected char, 'unsigned char', 'signed char' or uint8_t");
       }
     } else if (option == "--form") {
-      if (value != "array" && value != "string") {
-        return UsageError("invalid form '" + std::string(value) + "': expected array or string");
+      if (value != "array" && value != "string" && value != "object") {
+        return UsageError("invalid form '" + std::string(value) +
+                          "': expected array, string or object");
       }
-      build.form = value == "string" ? OutputForm::String : OutputForm::Array;
+      build.form = value == "string"   ? OutputForm::String
+                   : value == "object" ? OutputForm::Object
+                                       : OutputForm::Array;
+    } else if (option == "--target") {
+      if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
     } else if (option == "--align") {
       if (!ParseAlignment(value, build.alignment)) {
         return UsageError("invalid alignment '" + std::string(value) +
@@ -305,11 +321,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (isOutput) {
       if (value.empty()) return UsageError("the output name is empty");
       line.settings.outputPath = std::string(value);
+      outputGiven = true;
     } else if (!ParseBytesPerLine(value, line.settings.bytesPerLine)) {
       return UsageError("invalid bytes per line '" + std::string(value) +
                         "': expected a whole number from 1 to 800");
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
+  if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
+    return UsageError(error);
+  }
   return CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
 }

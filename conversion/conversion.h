@@ -11,6 +11,7 @@ class OutputSink;
 enum class OutputForm {
   Array,   // a list of hex values
   String,  // string-literal pieces, which compilers read far faster
+  Object,  // a relocatable object file for BuildOptions::target: no compiler reads the data
 };
 
 enum class ElementType { Char, UnsignedChar, SignedChar, Uint8 };
@@ -25,6 +26,7 @@ struct BuildOptions {
   uint32_t alignment = 0;          // a power of two; 0 leaves the compiler's choice
   std::string headerInclude;       // `#include "..."` at the top of the output; empty for none
   std::vector<std::string> names;  // one per input; empty to derive them with ArrayName
+  std::string target;              // the object form's target; empty for this machine
 
   // Whether the text differs from the classic format in more than the names.
   bool Any() const {

@@ -4,6 +4,7 @@
 #include "conversion/conversion.h"
 #include "conversion/file_io.h"
 #include "conversion/input_sequence.h"
+#include "conversion/object/object_form.h"
 #include "conversion/output_file.h"
 #include "conversion/output_sink.h"
 #include "conversion/parallel_file_writer.h"
@@ -41,6 +42,7 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
                                 const std::vector<std::string>& inputs) {
   ConversionResult result;
   if (inputs.empty()) return result;
+  if (settings.build.form == OutputForm::Object) return ConvertToObject(sink, settings, inputs);
   InputSequence sequence(inputs, OutputStyle::From(settings), sink.FileIdentity(), result);
   ConvertInOrder(sequence, sink);
   if (sink.Failed()) return OutputFailure(sink.Error());
@@ -55,6 +57,7 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs,
                               const std::string& headerPath) {
   if (inputs.empty()) return {};
+  if (settings.build.form == OutputForm::Object) return ConvertToObject(settings, inputs);
   OutputFile file;
   if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
 

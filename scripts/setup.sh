@@ -21,6 +21,9 @@ packages=(
   dpkg-dev man-db groff-base lintian
   # the README's recipe for Meson, built by a test
   meson
+  # the object form read back: binutils for every target, 32-bit x86 links with gcc -m32, lld
+  # and the LLVM tools (Mach-O)
+  binutils-multiarch gcc-multilib lld llvm
 )
 
 missing=()

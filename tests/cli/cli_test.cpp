@@ -509,7 +509,7 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: invalid alignment '8192': expected a power of two from 1 to 4096\n"},
       {{"--type", "int", "a.bin"},
        "quorvel: invalid type 'int': expected char, 'unsigned char', 'signed char' or uint8_t\n"},
-      {{"--form", "hex", "a.bin"}, "quorvel: invalid form 'hex': expected array or string\n"},
+      {{"--form", "hex", "a.bin"}, "quorvel: invalid form 'hex': expected array, string or object\n"},
       {{"--static", "--header", "x.h", "a.bin"},
        "quorvel: --static and --header exclude each other: a header declares arrays that other "
        "files link to\n"},

@@ -1,0 +1,99 @@
+#include "conversion/object/targets.h"
+
+namespace {
+
+// ELF machines (e_machine) and COFF machines (IMAGE_FILE_MACHINE_*).
+constexpr uint16_t kEm386 = 3, kEmS390 = 22, kEmArm = 40, kEmX86_64 = 62, kEmAarch64 = 183,
+                   kEmRiscv = 243;
+constexpr uint16_t kCoffI386 = 0x14c, kCoffAmd64 = 0x8664, kCoffArm64 = 0xaa64;
+// @feat.00 bit 0: the object is safe for SAFESEH, which the MSVC linkers require of every 32-bit
+// x86 object by default; an object without exception handlers is.
+constexpr uint32_t kCoffSafeSeh = 1;
+// Mach-O CPU types and subtypes, and the oldest macOS each toolchain targets by default.
+constexpr uint16_t kMachX86 = 7, kMachArm = 12;
+constexpr uint32_t kMachX86_64All = 3, kMachArm64All = 0, kMacos10_13 = 0x000a0d00,
+                   kMacos11 = 0x000b0000;
+
+// ARM: EABI version 5, what gcc and clang write. RISC-V: compressed instructions and the
+// double-float ABI (lp64d), Debian's; lld refuses to mix objects of different float ABIs.
+constexpr uint32_t kArmEabi5 = 0x05000000, kRiscvRvcDouble = 0x0005;
+
+constexpr ObjectTarget kTargets[] = {
+    {"x86_64-linux-gnu x86_64-pc-linux-gnu x86_64-unknown-linux-gnu", ObjectFormat::Elf, kEmX86_64,
+     true, false, 0, "", 0},
+    {"i686-linux-gnu i386-linux-gnu i686-pc-linux-gnu i686-unknown-linux-gnu", ObjectFormat::Elf,
+     kEm386, false, false, 0, "", 0},
+    {"aarch64-linux-gnu aarch64-unknown-linux-gnu", ObjectFormat::Elf, kEmAarch64, true, false, 0,
+     "", 0},
+    {"arm-linux-gnueabihf arm-linux-gnueabi armv7-unknown-linux-gnueabihf", ObjectFormat::Elf,
+     kEmArm, false, false, kArmEabi5, "", 0},
+    {"riscv64-linux-gnu riscv64gc-unknown-linux-gnu", ObjectFormat::Elf, kEmRiscv, true, false,
+     kRiscvRvcDouble, "", 0},
+    {"s390x-linux-gnu s390x-unknown-linux-gnu", ObjectFormat::Elf, kEmS390, true, true, 0, "", 0},
+    {"x86_64-w64-mingw32 x86_64-pc-windows-msvc x86_64-pc-windows-gnu", ObjectFormat::Coff,
+     kCoffAmd64, true, false, 0, "", 0},
+    {"i686-w64-mingw32 i686-pc-windows-msvc i686-pc-windows-gnu", ObjectFormat::Coff, kCoffI386,
+     false, false, kCoffSafeSeh, "_", 0},
+    {"aarch64-w64-mingw32 aarch64-pc-windows-msvc", ObjectFormat::Coff, kCoffArm64, true, false, 0,
+     "", 0},
+    {"x86_64-apple-darwin x86_64-apple-macos", ObjectFormat::MachO, kMachX86, true, false,
+     kMachX86_64All, "_", kMacos10_13},
+    {"aarch64-apple-darwin arm64-apple-darwin arm64-apple-macos", ObjectFormat::MachO, kMachArm,
+     true, false, kMachArm64All, "_", kMacos11},
+};
+
+bool Names(const ObjectTarget& target, std::string_view name) {
+  std::string_view rest = target.names;
+  while (!rest.empty()) {
+    const size_t space = rest.find(' ');
+    if (rest.substr(0, space) == name) return true;
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+const ObjectTarget* FindTarget(std::string_view name) {
+  for (const ObjectTarget& target : kTargets) {
+    if (Names(target, name)) return &target;
+  }
+  return nullptr;
+}
+
+const ObjectTarget* HostTarget() {
+#if defined(__APPLE__) && defined(__x86_64__)
+  return FindTarget("x86_64-apple-darwin");
+#elif defined(__APPLE__) && defined(__aarch64__)
+  return FindTarget("aarch64-apple-darwin");
+#elif defined(_WIN32) && (defined(__x86_64__) || defined(_M_X64))
+  return FindTarget("x86_64-w64-mingw32");
+#elif defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+  return FindTarget("i686-w64-mingw32");
+#elif defined(_WIN32) && (defined(__aarch64__) || defined(_M_ARM64))
+  return FindTarget("aarch64-w64-mingw32");
+#elif defined(__linux__) && defined(__x86_64__)
+  return FindTarget("x86_64-linux-gnu");
+#elif defined(__linux__) && defined(__i386__)
+  return FindTarget("i686-linux-gnu");
+#elif defined(__linux__) && defined(__aarch64__)
+  return FindTarget("aarch64-linux-gnu");
+#elif defined(__linux__) && defined(__arm__)
+  return FindTarget("arm-linux-gnueabihf");
+#elif defined(__linux__) && defined(__riscv) && __riscv_xlen == 64
+  return FindTarget("riscv64-linux-gnu");
+#elif defined(__linux__) && defined(__s390x__)
+  return FindTarget("s390x-linux-gnu");
+#else
+  return nullptr;
+#endif
+}
+
+std::string KnownTargets() {
+  std::string list;
+  for (const ObjectTarget& target : kTargets) {
+    if (!list.empty()) list += ", ";
+    list += target.Name();
+  }
+  return list;
+}

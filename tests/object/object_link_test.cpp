@@ -1,0 +1,592 @@
+// The object form read back by the targets' own tools: linked into a program that writes every
+// array back (x86-64 ELF here, x86-64 COFF under Wine), linked only where the program cannot run
+// here (i386), and, for every target, each section's bytes, the symbols and the size objects
+// taken out of the object with binutils and compared with the inputs. A missing tool skips its
+// case visibly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using test_support::ReadFile;
+using test_support::WriteFile;
+
+struct Input {
+  std::string file;
+  std::string name;  // the array's name, by the naming rule
+  std::string bytes;
+};
+
+std::vector<Input> Inputs() {
+  std::string all;
+  for (int value = 0; value < 256; ++value) all += static_cast<char>(value);
+  std::mt19937 random(20261216);
+  std::string noise(70001, '\0');  // more than one read block, and an odd length
+  for (char& byte : noise) byte = static_cast<char>(random());
+  return {{"all_bytes", "all_bytes", all + all},
+          {"random.bin", "random_bin", noise},
+          {"odd.txt", "odd_txt", "abc"},
+          {"empty", "empty", ""}};
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HasProgram(const std::string& program) {
+  return Shell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+// The inputs written to a scratch folder, and quorvel run there on them.
+class Fixture {
+ public:
+  Fixture() {
+    for (const Input& input : Inputs()) WriteFile(m_dir.Path(input.file), input.bytes);
+  }
+  std::string In(const std::string& command) const {
+    return "cd '" + m_dir.Root().string() + "' && " + command;
+  }
+  int Quorvel(const std::string& arguments) const {
+    std::string files;
+    for (const Input& input : Inputs()) files += " " + input.file;
+    return Shell(
+        In(std::string(QUORVEL_CLI) + " --form object " + arguments + files + " 2>quorvel.err"));
+  }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
+
+ private:
+  test_support::TempDir m_dir;
+};
+
+// What the program checks beyond the bytes.
+struct Expect {
+  bool terminator = false;
+  int alignment = 0;
+};
+
+// How a program writes a file, starts and ends: through the C library, or, with no C runtime
+// (lld-link), through the Windows API.
+struct Host {
+  std::string preamble;  // defines put(name, data, size), nonzero on failure
+  std::string entry;
+  std::string exit;  // ends the program with `bad` as its status
+};
+
+const Host kCLibrary = {
+    "#include <stdio.h>\n#include <stdint.h>\n"
+    "static int put(const char* name, const void* data, size_t size) {\n"
+    "  FILE* f = fopen(name, \"wb\");\n"
+    "  return f == NULL || fwrite(data, 1, size, f) != size || fclose(f) != 0;\n}\n",
+    "int main(void)", "return bad;"};
+
+const Host kWindowsApi = {
+    "__declspec(dllimport) void __stdcall ExitProcess(unsigned);\n"
+    "__declspec(dllimport) void* __stdcall CreateFileA(const char*, unsigned, unsigned, void*, "
+    "unsigned, unsigned, void*);\n"
+    "__declspec(dllimport) int __stdcall WriteFile(void*, const void*, unsigned, unsigned*, "
+    "void*);\n"
+    "__declspec(dllimport) int __stdcall CloseHandle(void*);\n"
+    "static int put(const char* name, const void* data, size_t size) {\n"
+    "  unsigned written = 0;\n"
+    "  void* f = CreateFileA(name, 0x40000000, 0, 0, 2, 0x80, 0);\n"
+    "  return f == (void*)-1 || !WriteFile(f, data, (unsigned)size, &written, 0) ||\n"
+    "         written != size || !CloseHandle(f);\n}\n",
+    "void start(void)", "ExitProcess(bad);"};
+
+// A C (and C++) program that writes every array to NAME.out, through the header quorvel wrote
+// (data.h), and fails unless sizeof, the size objects, the terminator and the alignment agree.
+std::string Program(const Expect& expect, const Host& host = kCLibrary) {
+  std::string text = "#include \"data.h\"\n" + host.preamble + host.entry + " {\n  int bad = 0;\n";
+  for (const Input& input : Inputs()) {
+    const std::string& n = input.name;
+    const size_t declared = input.bytes.size() + (expect.terminator ? 1 : 0);
+    if (declared != 0) {
+      text += "  { typedef char exact[sizeof " + n + " == " + std::to_string(declared) +
+              " ? 1 : -1]; (void)sizeof(exact); }\n";
+    }
+    text += "  bad |= " + n + "_size != " + std::to_string(input.bytes.size()) + ";\n";
+    text += "  bad |= put(\"" + n + ".out\", " + n + ", " + n + "_size);\n";
+    if (expect.terminator) text += "  bad |= " + n + "[" + n + "_size] != 0;\n";
+    if (expect.alignment != 0) {
+      text += "  bad |= (uintptr_t)" + n + " % " + std::to_string(expect.alignment) + " != 0;\n";
+    }
+  }
+  return text + "  " + host.exit + "\n}\n";
+}
+
+void ExpectWrittenBack(const Fixture& fixture) {
+  for (const Input& input : Inputs()) {
+    EXPECT_EQ(ReadFile(fixture.Path(input.name + ".out")), input.bytes) << input.name;
+  }
+}
+
+struct LinkCase {
+  std::string label;
+  std::string options;  // quorvel's, besides --form object --size
+  std::string build;    // compiles main.c and links data.o into prog
+  std::string prepare;  // run on data.o first; empty for nothing
+  std::string needs;    // a program the case needs
+  Expect expect;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.label; }
+
+class LinkX86_64 : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkX86_64, WritesEveryArrayBack) {
+  const LinkCase& c = GetParam();
+  if (!c.needs.empty() && !HasProgram(c.needs)) {
+    GTEST_SKIP() << c.needs << " is not installed";
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --size -o data.o " + c.options), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  WriteFile(fixture.Path("main.c"), Program(c.expect));
+  if (!c.prepare.empty()) {
+    ASSERT_EQ(Shell(fixture.In(c.prepare)), 0) << c.prepare;
+  }
+  ASSERT_EQ(Shell(fixture.In(c.build + " main.c -x none data.o -o prog 2>build.err")), 0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
+  ASSERT_EQ(Shell(fixture.In("./prog")), 0);
+  ExpectWrittenBack(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linkers, LinkX86_64,
+    testing::Values(
+        LinkCase{"gcc_bfd", "", "gcc"},
+        LinkCase{"gcc_gold", "", "gcc -fuse-ld=gold", "", "ld.gold"},
+        LinkCase{"clang_lld", "", "clang -fuse-ld=lld", "", "ld.lld"},
+        LinkCase{"gxx", "", "g++ -x c++"},
+        LinkCase{"clangxx_lld", "", "clang++ -x c++ -fuse-ld=lld", "", "ld.lld"},
+        LinkCase{"gcc_lto_gc_sections", "", "gcc -flto -O2 -Wl,--gc-sections"},
+        LinkCase{"strip_unneeded", "", "gcc", "strip --strip-unneeded data.o"},
+        LinkCase{"ld_r", "", "gcc", "ld -r -o merged.o data.o && mv merged.o data.o"},
+        LinkCase{"align_nul", "--align 4096 --nul", "gcc", "", "", {true, 4096}},
+        LinkCase{"align_lld", "--align 16", "clang -fuse-ld=lld", "", "ld.lld", {false, 16}}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
+
+// The program uses one array: the linker drops the sections of the others, and keeps the one.
+TEST(ObjectGcSections, DropsTheArraysNotUsed) {
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --size -o data.o"), 0);
+  WriteFile(fixture.Path("main.c"),
+            "#include <stdio.h>\n#include \"data.h\"\n"
+            "int main(void) { return fwrite(odd_txt, 1, sizeof odd_txt, stdout) != 3; }\n");
+  ASSERT_EQ(Shell(fixture.In("gcc -Wl,--gc-sections main.c data.o -o prog > out 2>&1 && "
+                             "./prog > out && nm prog > symbols")),
+            0);
+  EXPECT_EQ(ReadFile(fixture.Path("out")), "abc");
+  const std::string symbols = ReadFile(fixture.Path("symbols"));
+  EXPECT_NE(symbols.find(" odd_txt\n"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("random_bin"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("all_bytes"), std::string::npos) << symbols;
+}
+
+// What each target's object must hold, written down from the formats' rules.
+struct ObjectCase {
+  std::string target;
+  std::string machine;  // as readelf or objdump names it
+  std::string section;  // the prefix of each array's section
+  std::string symbol;   // the prefix of each symbol
+  int sizeWidth;        // size_t's bytes
+  bool bigEndian;
+  std::string link;   // links data.o with the program; empty where no linker is here
+  std::string needs;  // the program that reads the object
+};
+
+void PrintTo(const ObjectCase& c, std::ostream* out) { *out << c.target; }
+
+std::string SizeBytes(unsigned long long value, int width, bool bigEndian) {
+  std::string bytes;
+  for (int i = 0; i < width; ++i) {
+    const int shift = 8 * (bigEndian ? width - 1 - i : i);
+    bytes += static_cast<char>((value >> shift) & 0xff);
+  }
+  return bytes;
+}
+
+// The line of `text` that ends in `end`; empty when there is none.
+std::string LineEndingIn(const std::string& text, const std::string& end) {
+  const size_t at = text.find(end + "\n");
+  if (at == std::string::npos) return {};
+  const size_t start = text.rfind('\n', at) + 1;
+  return text.substr(start, at + end.size() - start);
+}
+
+class ObjectContents : public testing::TestWithParam<ObjectCase> {};
+
+TEST_P(ObjectContents, HoldsEachArrayAndSize) {
+  const ObjectCase& c = GetParam();
+  if (!HasProgram(c.needs)) GTEST_SKIP() << c.needs << " is not installed";
+  const bool elf = c.section == ".rodata.";
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size --nul -o data.o"), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  const std::string reader = elf ? "readelf -W -h -s data.o" : c.needs + " -h -t data.o";
+  ASSERT_EQ(Shell(fixture.In(reader + " > info 2> warnings")), 0);
+  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  if (HasProgram("llvm-readobj")) {  // LLVM's reader is stricter about some fields
+    ASSERT_EQ(Shell(fixture.In("llvm-readobj --all data.o > /dev/null 2> warnings")), 0);
+    EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  }
+  const std::string info = ReadFile(fixture.Path("info"));
+  EXPECT_NE(info.find(c.machine), std::string::npos) << info;
+  for (const Input& input : Inputs()) {
+    const std::string data = c.section + input.name;
+    const std::string size = data + "_size";
+    ASSERT_EQ(Shell(fixture.In("objcopy --dump-section '" + data + "=" + input.name +
+                               ".out' --dump-section '" + size + "=" + input.name +
+                               ".size' data.o dump.o")),
+              0)
+        << data;
+    EXPECT_EQ(ReadFile(fixture.Path(input.name + ".out")), input.bytes + '\0') << data;
+    EXPECT_EQ(ReadFile(fixture.Path(input.name + ".size")),
+              SizeBytes(input.bytes.size(), c.sizeWidth, c.bigEndian))
+        << size;
+    // The symbol's line: ELF's "1: 0000000000000000   513 OBJECT  GLOBAL DEFAULT    1 NAME",
+    // COFF's "[4](sec  3)(fl 0x00)(ty    0)(scl   2) (nx 0) 0x00000000 NAME".
+    const std::string symbol = LineEndingIn(info, " " + c.symbol + input.name);
+    EXPECT_NE(symbol.find(elf ? std::to_string(input.bytes.size() + 1) + " OBJECT  GLOBAL"
+                              : "(scl   2) (nx 0) 0x"),
+              std::string::npos)
+        << symbol;
+    if (!elf) {
+      // objdump -h: the section's alignment (a byte), then its flags on the next line.
+      const size_t header = info.find(" " + data + " ");
+      ASSERT_NE(header, std::string::npos) << data;
+      EXPECT_EQ(info.substr(info.find("2**", header), 61),
+                "2**0\n                  CONTENTS, ALLOC, LOAD, READONLY, DATA\n")
+          << data;
+    }
+  }
+  if (!c.link.empty()) {
+    ASSERT_EQ(Shell(fixture.In("printf '#include \"data.h\"\\nint main(void) { return "
+                               "random_bin[0] + (int)random_bin_size; }\\n' > main.c && " +
+                               c.link + " main.c data.o -o prog 2> build.err")),
+              0)
+        << ReadFile(fixture.Path("build.err"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ObjectContents,
+    testing::Values(
+        ObjectCase{"x86_64-linux-gnu", "Advanced Micro Devices X86-64", ".rodata.", "", 8, false,
+                   "gcc", "readelf"},
+        ObjectCase{"i686-linux-gnu", "Intel 80386", ".rodata.", "", 4, false, "", "readelf"},
+        ObjectCase{"aarch64-linux-gnu", "AArch64", ".rodata.", "", 8, false, "", "readelf"},
+        ObjectCase{"arm-linux-gnueabihf", "Machine:                           ARM", ".rodata.", "",
+                   4, false, "", "readelf"},
+        ObjectCase{"riscv64-linux-gnu", "RISC-V", ".rodata.", "", 8, false, "", "readelf"},
+        ObjectCase{"s390x-linux-gnu", "IBM S/390", ".rodata.", "", 8, true, "", "readelf"},
+        ObjectCase{"x86_64-w64-mingw32", "pe-x86-64", ".rdata$", "", 8, false,
+                   "x86_64-w64-mingw32-gcc", "x86_64-w64-mingw32-objdump"},
+        ObjectCase{"i686-w64-mingw32", "pe-i386", ".rdata$", "_", 4, false, "i686-w64-mingw32-gcc",
+                   "i686-w64-mingw32-objdump"},
+        ObjectCase{"aarch64-pc-windows-msvc", "aarch64", ".rdata$", "", 8, false, "", "objdump"}),
+    [](const testing::TestParamInfo<ObjectCase>& info) {
+      std::string label = info.param.target;
+      for (char& c : label) c = c == '-' ? '_' : c;
+      return label;
+    });
+
+// --static: local symbols, which readelf accepts only after the table's global ones are counted
+// out (sh_info), and which another file cannot link to.
+TEST(ObjectStatic, SymbolsAreLocal) {
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --static --size -o data.o"), 0);
+  EXPECT_FALSE(test_support::Exists(fixture.Path("data.h"))) << "a header of nothing to link";
+  ASSERT_EQ(Shell(fixture.In("readelf -W -s data.o > info 2> warnings")), 0);
+  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  const std::string info = ReadFile(fixture.Path("info"));
+  for (const Input& input : Inputs()) {
+    EXPECT_NE(LineEndingIn(info, " " + input.name).find(" OBJECT  LOCAL "), std::string::npos)
+        << info;
+  }
+  EXPECT_EQ(info.find("GLOBAL"), std::string::npos) << info;
+  WriteFile(fixture.Path("main.c"),
+            "extern const char odd_txt[3];\nint main(void) { return odd_txt[0]; }\n");
+  EXPECT_NE(Shell(fixture.In("gcc main.c data.o -o prog > /dev/null 2>&1")), 0);
+}
+
+// Random inputs and options on every ELF and COFF target: each array's section holds its bytes
+// (and the terminator), at the alignment asked for, and each size object its length in the
+// target's width and byte order.
+TEST(ObjectProperty, RandomInputsAndOptions) {
+  if (!HasProgram("objdump")) GTEST_SKIP() << "objdump is not installed";
+  struct Target {
+    const char* name;
+    const char* section;
+    int sizeWidth;
+    bool bigEndian;
+  };
+  const Target targets[] = {
+      {"x86_64-linux-gnu", ".rodata.", 8, false},   {"i686-linux-gnu", ".rodata.", 4, false},
+      {"aarch64-linux-gnu", ".rodata.", 8, false},  {"arm-linux-gnueabihf", ".rodata.", 4, false},
+      {"riscv64-linux-gnu", ".rodata.", 8, false},  {"s390x-linux-gnu", ".rodata.", 8, true},
+      {"x86_64-w64-mingw32", ".rdata$", 8, false},  {"i686-w64-mingw32", ".rdata$", 4, false},
+      {"aarch64-w64-mingw32", ".rdata$", 8, false},
+  };
+  std::mt19937 random(1217);
+  for (int round = 0; round < 18; ++round) {
+    const Target& target = targets[round % std::size(targets)];
+    const bool terminator = random() % 2 == 0;
+    const bool sizes = random() % 2 == 0;
+    const int alignment = 1 << (random() % 13);
+    test_support::TempDir dir;
+    std::vector<std::string> contents(1 + random() % 4);
+    std::string files;
+    for (size_t i = 0; i < contents.size(); ++i) {
+      contents[i].resize(random() % 3 == 0 ? 0 : random() % 150000);
+      for (char& byte : contents[i]) byte = static_cast<char>(random());
+      WriteFile(dir.Path("in" + std::to_string(i)), contents[i]);
+      files += " in" + std::to_string(i);
+    }
+    const std::string options = std::string("--target ") + target.name + " --align " +
+                                std::to_string(alignment) + (terminator ? " --nul" : "") +
+                                (sizes ? " --size" : "") + (random() % 2 ? " --static" : "");
+    SCOPED_TRACE(options);
+    const std::string in = "cd '" + dir.Root().string() + "' && ";
+    ASSERT_EQ(Shell(in + QUORVEL_CLI + " --form object -o data.o " + options + files +
+                    " && objdump -h data.o > sections"),
+              0);
+    const std::string sections = ReadFile(dir.Path("sections"));
+    for (size_t i = 0; i < contents.size(); ++i) {
+      const std::string name = "in" + std::to_string(i);
+      const std::string data = target.section + name;
+      std::string dump = "--dump-section '" + data + "=" + name + ".out'";
+      if (sizes) dump += " --dump-section '" + data + "_size=" + name + ".size'";
+      ASSERT_EQ(Shell(in + "objcopy " + dump + " data.o dump.o"), 0) << data;
+      EXPECT_EQ(ReadFile(dir.Path(name + ".out")), contents[i] + (terminator ? "\0"s : ""s));
+      if (sizes) {
+        EXPECT_EQ(ReadFile(dir.Path(name + ".size")),
+                  SizeBytes(contents[i].size(), target.sizeWidth, target.bigEndian));
+      }
+      const size_t header = sections.find(" " + data + " ");
+      ASSERT_NE(header, std::string::npos) << data;
+      int log = 0;
+      while ((1 << log) < alignment) ++log;
+      EXPECT_EQ(sections.substr(sections.find("2**", header), 3 + std::to_string(log).size() + 1),
+                "2**" + std::to_string(log) + "\n")
+          << data;
+    }
+  }
+}
+
+// Mach-O cannot run here: the object is read back with the LLVM tools, and linked with ld64.lld,
+// whose -dead_strip keeps the arrays the program uses and drops the others.
+struct MachOCase {
+  std::string target;
+  std::string cpu;      // llvm-readobj's CpuType
+  std::string compile;  // clang's target for the program
+  std::string link;     // ld64.lld's -arch and -platform_version
+};
+
+void PrintTo(const MachOCase& c, std::ostream* out) { *out << c.target; }
+
+class MachO : public testing::TestWithParam<MachOCase> {};
+
+TEST_P(MachO, HoldsEachArrayAndLinks) {
+  const MachOCase& c = GetParam();
+  for (const char* tool : {"llvm-readobj", "llvm-objcopy", "llvm-nm", "ld64.lld-14", "clang"}) {
+    if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.o"), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  ASSERT_EQ(Shell(fixture.In("llvm-readobj --file-headers data.o > info 2> warnings && "
+                             "llvm-objcopy --dump-section __TEXT,__const=const data.o dump.o && "
+                             "llvm-nm data.o > symbols")),
+            0);
+  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
+  EXPECT_NE(ReadFile(fixture.Path("info")).find("CpuType: " + c.cpu), std::string::npos);
+  // The one section: each array where the previous one ends, then its size, 8-aligned.
+  std::string expected;
+  std::string symbols;
+  for (const Input& input : Inputs()) {
+    expected += input.bytes;
+    expected.resize((expected.size() + 7) / 8 * 8, '\0');
+    expected += SizeBytes(input.bytes.size(), 8, false);
+  }
+  EXPECT_EQ(ReadFile(fixture.Path("const")), expected);
+  const std::string table = ReadFile(fixture.Path("symbols"));
+  for (const Input& input : Inputs()) {
+    EXPECT_NE(table.find(" S _" + input.name + "\n"), std::string::npos) << table;
+  }
+  WriteFile(fixture.Path("main.c"),
+            "#include \"data.h\"\n"
+            "int main(void) { return odd_txt[0] + (int)random_bin_size; }\n");
+  ASSERT_EQ(Shell(fixture.In("clang --target=" + c.compile +
+                             " -c main.c -o main.o && ld64.lld-14 " + c.link +
+                             " -e _main -dead_strip -o prog main.o data.o 2> build.err "
+                             "&& llvm-nm prog > linked")),
+            0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+  const std::string linked = ReadFile(fixture.Path("linked"));
+  EXPECT_NE(linked.find(" _odd_txt\n"), std::string::npos) << linked;
+  EXPECT_NE(linked.find(" _random_bin_size\n"), std::string::npos) << linked;
+  EXPECT_EQ(linked.find(" _all_bytes\n"), std::string::npos) << linked;
+  EXPECT_EQ(linked.find(" _random_bin\n"), std::string::npos) << linked;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MachO,
+    testing::Values(MachOCase{"x86_64-apple-darwin", "X86-64", "x86_64-apple-macos10.13",
+                              "-arch x86_64 -platform_version macos 10.13 10.13"},
+                    MachOCase{"aarch64-apple-darwin", "Arm64", "arm64-apple-macos11",
+                              "-arch arm64 -platform_version macos 11.0 11.0"}),
+    [](const testing::TestParamInfo<MachOCase>& info) {
+      return info.param.target.substr(0, info.param.target.find('-'));
+    });
+
+// i386 cannot run here: its program is linked, with the C side compiled by gcc -m32.
+TEST(ObjectI386, LinksWithGccM32) {
+  if (Shell("echo 'int main(void){return 0;}' | gcc -m32 -x c - -o /dev/null 2>/dev/null") != 0) {
+    GTEST_SKIP() << "gcc -m32 cannot link here (gcc-multilib)";
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target i686-linux-gnu --size -o data.o"), 0);
+  WriteFile(fixture.Path("main.c"), Program({}));
+  ASSERT_EQ(Shell(fixture.In("gcc -m32 main.c data.o -o prog 2>build.err")), 0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+}
+
+// x86-64 COFF runs under Wine: the bytes come back through a Windows program.
+TEST(ObjectCoff, WritesEveryArrayBackUnderWine) {
+  const char* const wine = "/usr/lib/wine/wine64";
+  if (!HasProgram("x86_64-w64-mingw32-gcc") || !HasProgram(wine)) {
+    GTEST_SKIP() << "needs x86_64-w64-mingw32-gcc and " << wine;
+  }
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-w64-mingw32 --size --align 32 -o data.obj"), 0);
+  WriteFile(fixture.Path("main.c"), Program({false, 32}));
+  ASSERT_EQ(Shell(fixture.In("x86_64-w64-mingw32-gcc main.c data.obj -o prog.exe 2>build.err")), 0)
+      << ReadFile(fixture.Path("build.err"));
+  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
+                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
+                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
+            0);
+  ExpectWrittenBack(fixture);
+}
+
+// The MSVC way: lld-link, no C runtime, against mingw-w64's import library where the program
+// calls the system. x86-64 runs under Wine and writes its arrays back; the others only link.
+struct MsvcCase {
+  std::string target;
+  std::string importLibrary;  // kernel32's, for the program that runs; empty to only link
+};
+
+void PrintTo(const MsvcCase& c, std::ostream* out) { *out << c.target; }
+
+class MsvcLink : public testing::TestWithParam<MsvcCase> {};
+
+TEST_P(MsvcLink, LinksWithLldLink) {
+  const MsvcCase& c = GetParam();
+  const char* const wine = "/usr/lib/wine/wine64";
+  const bool runs = !c.importLibrary.empty();
+  for (const std::string tool : {"clang", "lld-link", runs ? wine : "clang"}) {
+    if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  if (runs && !test_support::Exists(c.importLibrary)) GTEST_SKIP() << "no " << c.importLibrary;
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  const std::string program = runs ? Program({}, kWindowsApi)
+                                   : "#include \"data.h\"\nint start(void) { return random_bin[0] "
+                                     "+ (int)random_bin_size; }\n";
+  WriteFile(fixture.Path("main.c"), program);
+  ASSERT_EQ(Shell(fixture.In("clang --target=" + c.target + " -c main.c -o main.obj && " +
+                             "lld-link /entry:start /subsystem:console /nodefaultlib /out:prog.exe "
+                             "main.obj data.obj " +
+                             c.importLibrary + " > build.err 2>&1")),
+            0)
+      << ReadFile(fixture.Path("build.err"));
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+  if (!runs) return;
+  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
+                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
+                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
+            0);
+  ExpectWrittenBack(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MsvcLink,
+    testing::Values(MsvcCase{"x86_64-pc-windows-msvc", "/usr/x86_64-w64-mingw32/lib/libkernel32.a"},
+                    MsvcCase{"i686-pc-windows-msvc"}, MsvcCase{"aarch64-pc-windows-msvc"}),
+    [](const testing::TestParamInfo<MsvcCase>& info) {
+      return info.param.target.substr(0, info.param.target.find('-'));
+    });
+
+// The command line's side: an unknown target lists the known ones and writes nothing; the
+// header goes beside the object unless named.
+TEST(ObjectCommandLine, UnknownTargetIsAUsageError) {
+  Fixture fixture;
+  EXPECT_EQ(fixture.Quorvel("--target vax-dec-vms -o data.o"), 2);
+  const std::string error = ReadFile(fixture.Path("quorvel.err"));
+  EXPECT_NE(error.find("unknown target 'vax-dec-vms'"), std::string::npos) << error;
+  EXPECT_NE(error.find("x86_64-linux-gnu"), std::string::npos) << error;
+  EXPECT_NE(error.find("i686-w64-mingw32"), std::string::npos) << error;
+  EXPECT_FALSE(test_support::Exists(fixture.Path("data.o")));
+  EXPECT_FALSE(test_support::Exists(fixture.Path("data.h")));
+  EXPECT_EQ(Shell(fixture.In(std::string(QUORVEL_CLI) +
+                             " --target x86_64-linux-gnu odd.txt 2>/dev/null")),
+            2)
+      << "--target without the object form";
+}
+
+// Standard input through a pipe (its length is known only once read whole) and an input that
+// cannot be opened: the second is reported and left out, the first linked and read back.
+TEST(ObjectCommandLine, PipeAndMissingInput) {
+  Fixture fixture;
+  const std::string noise = ReadFile(fixture.Path("random.bin"));
+  ASSERT_EQ(Shell(fixture.In("cat random.bin | " + std::string(QUORVEL_CLI) +
+                             " --form object --target x86_64-linux-gnu --size --prefix p_ -o "
+                             "data.o - missing.bin odd.txt 2> quorvel.err")),
+            1);
+  EXPECT_EQ(ReadFile(fixture.Path("quorvel.err")),
+            "quorvel: missing.bin: No such file or directory (skipped)\n");
+  EXPECT_NE(ReadFile(fixture.Path("data.h")).find("extern const char p_stdin[70001];"),
+            std::string::npos);
+  WriteFile(fixture.Path("main.c"),
+            "#include <stdio.h>\n#include \"data.h\"\n"
+            "int main(void) { return fwrite(p_stdin, 1, p_stdin_size, stdout) != 70001 ||\n"
+            "  fwrite(p_odd_txt, 1, sizeof p_odd_txt, stdout) != 3; }\n");
+  ASSERT_EQ(Shell(fixture.In("gcc main.c data.o -o prog && ./prog > out")), 0);
+  EXPECT_EQ(ReadFile(fixture.Path("out")), noise + "abc");
+}
+
+TEST(ObjectCommandLine, HeaderBesideTheObject) {
+  Fixture fixture;
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu"), 0);
+  EXPECT_TRUE(test_support::Exists(fixture.Path("hex.o")));
+  const std::string header = ReadFile(fixture.Path("hex.h"));
+  EXPECT_NE(header.find("extern const char all_bytes[512];"), std::string::npos) << header;
+  ASSERT_EQ(fixture.Quorvel("--target i686-w64-mingw32 --static --type \"unsigned char\""), 0);
+  EXPECT_TRUE(test_support::Exists(fixture.Path("hex.obj")));
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --type uint8_t -o out/x.o --header y.h"), 1)
+      << "the folder out/ does not exist";
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --type uint8_t -o x.o --header y.h"), 0);
+  EXPECT_NE(ReadFile(fixture.Path("y.h")).find("extern const uint8_t odd_txt[3];"),
+            std::string::npos);
+  EXPECT_FALSE(test_support::Exists(fixture.Path("x.h")));
+  // A device has no folder of its own to put a header in: none is written.
+  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu -o /dev/null"), 0);
+  EXPECT_FALSE(test_support::Exists("/dev/null.h"));
+}
+
+}  // namespace
