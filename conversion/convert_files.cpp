@@ -57,14 +57,15 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs,
                               const std::string& headerPath) {
   if (inputs.empty()) return {};
-  if (settings.build.form == OutputForm::Object) return ConvertToObject(settings, inputs);
   OutputFile file;
   if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
 
   ConversionResult result;
   std::string failure;
   unsigned long long size = 0;
-  if (file.InOrder()) {
+  if (settings.build.form == OutputForm::Object) {
+    result = ConvertToObject(file, settings, inputs, size);
+  } else if (file.InOrder()) {
     DescriptorSink sink(file.Handle());
     result = ConvertFilesTo(sink, settings, inputs);
   } else {

@@ -55,7 +55,7 @@ std::vector<Surveyed> Survey(const ConversionSettings& settings,
       continue;
     }
     unsigned long long length = 0;
-    if (path != "-" && file_io::RegularFileSize(file, length) && length != 0) {
+    if (path != "-" && file_io::RegularFileRemaining(file, length) && length != 0) {
       entry.array.bytes = length;
     } else {
       entry.fromWhole = true;
@@ -139,6 +139,11 @@ ConversionResult Produce(const ConversionSettings& settings, const std::vector<s
 
   ConversionResult result;
   std::vector<Surveyed> entries = Survey(settings, inputs, output, result);
+  if (entries.empty()) {
+    // Nothing to write: a previous file stays as it was.
+    result.status = ConversionResult::Status::NothingRead;
+    return result;
+  }
   std::vector<ObjectArray> arrays;
   for (const Surveyed& entry : entries) arrays.push_back(entry.array);
   // One planner per format, in ObjectFormat's order.
@@ -163,23 +168,17 @@ ConversionResult Produce(const ConversionSettings& settings, const std::vector<s
 
 }  // namespace
 
-ConversionResult ConvertToObject(const ConversionSettings& settings,
-                                 const std::vector<std::string>& inputs) {
-  OutputFile file;
-  if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
-  unsigned long long offset = 0;
-  const Writer write = [&file, &offset](const char* data, size_t size) {
+ConversionResult ConvertToObject(OutputFile& file, const ConversionSettings& settings,
+                                 const std::vector<std::string>& inputs,
+                                 unsigned long long& length) {
+  length = 0;
+  const Writer write = [&file, &length](const char* data, size_t size) {
     const bool written = file.InOrder() ? file_io::WriteFull(file.Handle(), data, size)
-                                        : file_io::WriteAt(file.Handle(), data, size, offset);
-    offset += size;
+                                        : file_io::WriteAt(file.Handle(), data, size, length);
+    length += size;
     return written;
   };
-  ConversionResult result =
-      Produce(settings, inputs, file_io::Identity(file.Handle()), write, file_io::LastError);
-  if (result.status == ConversionResult::Status::Written && !file.Commit()) {
-    return OutputFailure(file.Error());
-  }
-  return result;  // a failed output is removed with the file
+  return Produce(settings, inputs, file_io::Identity(file.Handle()), write, file_io::LastError);
 }
 
 ConversionResult ConvertToObject(OutputSink& sink, const ConversionSettings& settings,

@@ -8,9 +8,13 @@
 #include "conversion/conversion.h"
 #include "conversion/output_sink.h"
 
-// Writes the object to settings.outputPath through OutputFile: put in place only when complete.
-ConversionResult ConvertToObject(const ConversionSettings& settings,
-                                 const std::vector<std::string>& inputs);
+class OutputFile;
+
+// Writes the object into `file`, opened for settings.outputPath, which the caller puts in place
+// when complete; `length` is how much was written.
+ConversionResult ConvertToObject(OutputFile& file, const ConversionSettings& settings,
+                                 const std::vector<std::string>& inputs,
+                                 unsigned long long& length);
 
 // The same into a sink the caller owns (standard output).
 ConversionResult ConvertToObject(OutputSink& sink, const ConversionSettings& settings,
