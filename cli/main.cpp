@@ -39,10 +39,17 @@ int Run(int argc, char** argv) {
   for (const std::string& warning : line.warnings) {
     std::fprintf(stderr, "quorvel: warning: %s\n", warning.c_str());
   }
+  for (const std::string& skipped : line.skipped)
+    std::fprintf(stderr, "quorvel: %s\n", skipped.c_str());
 
   // A header that could not be put in place after the output would leave the two at odds.
-  if (std::string error; !line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
+  std::string error;
+  if (!line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
     Report(line.headerPath, error);
+    return kExitIncomplete;
+  }
+  if (!line.depfilePath.empty() && !CanPlaceFile(line.depfilePath, error)) {
+    Report(line.depfilePath, error);
     return kExitIncomplete;
   }
 
@@ -68,12 +75,21 @@ int Run(int argc, char** argv) {
   bool headerWritten = true;
   if (!line.headerPath.empty() && result.status == ConversionResult::Status::Written) {
     std::string error;
-    headerWritten = WriteWholeFile(
-        line.headerPath, DeclarationHeader(line.settings.build, result.arrays, line.headerPath),
-        error);
+    headerWritten =
+        WriteWholeFile(line.headerPath,
+                       DeclarationHeader(line.settings.build, result.arrays, line.headerPath) +
+                           IndexDeclarations(line),
+                       error);
     if (!headerWritten) Report(line.headerPath, error);
   }
-  return result.Complete() && headerWritten ? kExitConverted : kExitIncomplete;
+  bool depfileWritten = true;
+  if (!line.depfilePath.empty() && headerWritten &&
+      result.status == ConversionResult::Status::Written) {
+    depfileWritten = WriteDepfile(line, error);
+    if (!depfileWritten) Report(line.depfilePath, error);
+  }
+  return result.Complete() && depfileWritten && line.skipped.empty() ? kExitConverted
+                                                                     : kExitIncomplete;
 }
 
 }  // namespace

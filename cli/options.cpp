@@ -123,8 +123,9 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     return UsageError("the header and the output are the same file '" + line.headerPath + "'");
   }
   std::vector<std::string> names;
-  for (const std::string& input : line.inputs) {
-    names.push_back(name != nullptr ? *name : ArrayName(input, prefix));
+  for (size_t i = 0; i < line.inputs.size(); ++i) {
+    const std::string& source = line.nameSources.empty() ? line.inputs[i] : line.nameSources[i];
+    names.push_back(name != nullptr ? *name : ArrayName(source, prefix));
   }
   std::vector<std::string> problems = NameProblems(line.inputs, names, build.sizeSymbols);
   if (!problems.empty()) {
@@ -176,6 +177,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.settings.addComments = false;
       continue;
     }
+    if (argument == "-r" || argument == "--recursive") {
+      line.recursive = forBuilds = true;  // names from folders follow the rule for builds
+      continue;
+    }
     if (argument == "--size" || argument == "--static" || argument == "--nul") {
       build.sizeSymbols = build.sizeSymbols || argument == "--size";
       build.internalLinkage = build.internalLinkage || argument == "--static";
@@ -203,8 +208,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isOutput = option == "-o" || option == "--output";
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
-                         option == "--align" || option == "--header" || option == "--form";
-    if (!isOutput && !isBytes && !isBuild) {
+                         option == "--align" || option == "--header" || option == "--form" ||
+                         option == "--index";
+    const bool isFolders = option == "--root" || option == "--depfile";
+    if (!isOutput && !isBytes && !isBuild && !isFolders) {
       return UsageError(argument.rfind("--", 0) == 0
                             ? "unrecognized option '" + std::string(option) + "'"
                             : "invalid option -- '" + std::string(argument.substr(1, 1)) + "'");
@@ -234,6 +241,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option == "--header") {
       if (value.empty()) return UsageError("the header name is empty");
       line.headerPath = std::string(value);
+    } else if (option == "--index" || isFolders) {
+      if (value.empty()) return UsageError("the value of " + std::string(option) + " is empty");
+      (option == "--index"  ? line.indexName
+       : option == "--root" ? line.rootPath
+                            : line.depfilePath) = value;
     } else if (option == "--name") {
       if (!IsIdentifier(value)) {
         return UsageError("invalid name '" + std::string(value) +
@@ -256,5 +268,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
-  return CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
+  if (std::string error = ExpandFolders(line); !error.empty()) return UsageError(error);
+  line = CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
+  if (line.action != CommandLine::Action::Convert) return line;
+  if (std::string error = CheckIndexNames(line); !error.empty()) return UsageError(error);
+  return line;
 }

@@ -25,6 +25,9 @@ struct BuildOptions {
   uint32_t alignment = 0;          // a power of two; 0 leaves the compiler's choice
   std::string headerInclude;       // `#include "..."` at the top of the output; empty for none
   std::vector<std::string> names;  // one per input; empty to derive them with ArrayName
+  // With a name, an index of the arrays by key (one per input) follows them: see index_source.
+  std::string indexName;
+  std::vector<std::string> indexKeys;
 
   // Whether the text differs from the classic format in more than the names.
   bool Any() const {

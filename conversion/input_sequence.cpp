@@ -6,6 +6,7 @@
 #include "conversion/array_format.h"
 #include "conversion/declarations.h"
 #include "conversion/file_io.h"
+#include "conversion/index/index_source.h"
 #include "conversion/string_format.h"
 
 namespace {
@@ -122,6 +123,22 @@ bool InputSequence::OpenNext(Piece& piece) {
   return false;
 }
 
+// The index, as a last piece of no input bytes, once every input is done: it lists the arrays
+// actually written, so an input skipped on the way has no entry rather than a dangling one.
+bool InputSequence::WriteIndex(Piece& piece) {
+  const BuildOptions& build = m_style.build;
+  if (build.indexName.empty() || m_indexWritten) return false;
+  m_indexWritten = true;
+  if (!m_preambleWritten) piece.header = declarations::Preamble(m_style);
+  m_preambleWritten = true;
+  piece.header += index_source::Definitions(build.indexName, m_result.arrays, build.names,
+                                            build.indexKeys, build.elementType);
+  piece.bytes = 0;
+  piece.last = false;
+  piece.size = piece.header.size();
+  return true;
+}
+
 size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
   failed = false;
   if (m_fromWhole) {
@@ -155,7 +172,7 @@ size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
 bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
   piece.header.clear();
   piece.footer.clear();
-  if (m_file == file_io::kNoFile && !OpenNext(piece)) return false;
+  if (m_file == file_io::kNoFile && !OpenNext(piece)) return WriteIndex(piece);
   bool failed = false;
   piece.bytes = Read(buffer, failed);
   m_read += piece.bytes;
