@@ -57,6 +57,9 @@ std::string ExpandFolders(CommandLine& line) {
     if (line.inputs.empty() && line.skipped.empty()) return "no files in the folders given";
   }
   if (indexed) {
+    // With an index every array is named after its key, which is unique, so that names follow
+    // one rule whether files come from folders, globs or the command line.
+    line.nameSources.resize(line.inputs.size());
     std::vector<std::string>& keys = line.settings.build.indexKeys;
     std::map<std::string, std::string> owners;
     for (const std::string& input : line.inputs) {
@@ -65,6 +68,10 @@ std::string ExpandFolders(CommandLine& line) {
       if (const auto [owner, fresh] = owners.emplace(key, input); !fresh) {
         return "'" + owner->second + "' and '" + input + "' both give the key '" + key + "'";
       }
+      std::string& source = line.nameSources[keys.size()];
+      source = key;
+      std::replace(source.begin(), source.end(), '/', '_');
+      std::replace(source.begin(), source.end(), '\\', '_');
       keys.push_back(std::move(key));
     }
     line.settings.build.indexName = line.indexName;

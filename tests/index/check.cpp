@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
       fail("bytes differ (span)", path);
     }
 #endif
-    for (const std::string& near : {path.substr(0, path.size() - 1), path + "x", "./" + path,
-                                    "/" + path, path + "/"}) {
+    for (const std::string& near :
+         {path.substr(0, path.size() - 1), path + "x", "./" + path, "/" + path, path + "/"}) {
       if (tree_find(near.c_str()) != nullptr) fail("found, though absent", near);
     }
   }

@@ -50,7 +50,7 @@ fi
 keys=$(grep -o '^	{ "[^"]*"' site.c | sed 's/^	{ "//; s/"$//' | tr '\n' '|')
 [ "$keys" = "web/.hidden/k|web/a b/c|web/index.html|" ] || fail "keys of files: got [$keys]"
 "$quorvel" -r web --index site --root web --header site.h -o site.c 2>/dev/null
-grep -q 'const char web_a_b_c\[\]' site.c || fail "array of 'web/a b/c' not named web_a_b_c"
+grep -q 'const char a_b_c\[\]' site.c || fail "array of key 'a b/c' not named a_b_c"
 rm -f web/dangling web/pipe web/img/up && chmod 755 web/locked
 
 # Names from paths: unique per folder; two paths that give one name are an error.
