@@ -145,28 +145,40 @@ endmacro()
 
 # The one rule that embeds the folder's files with their index.
 macro(_quorvel_embed_directory_rule)
-  set(source_name "${target}_${count}.${extension}")
-  set(source "${dir}/${source_name}")
-  set(part "${target}_${count}.h")
   # Rewritten only when the list changes: a file added or removed reruns the rule.
   set(list_file "${dir}/${target}_${count}.files")
   list(JOIN files "\n" listed)
   file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n" @ONLY)
-  set(prefix_option)
+  set(rule_arguments)
   if(NOT DEFINED arg_PREFIX)
     # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
-    set(prefix_option --prefix "${arg_INDEX}_")
+    set(rule_arguments --prefix "${arg_INDEX}_")
   endif()
+  list(APPEND rule_arguments --index "${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
+  set(rule_depends ${files} "${list_file}")
+  set(rule_comment "${arg_DIRECTORY}")
+  _quorvel_embed_add_rule()
+endmacro()
+
+# The rule that runs quorvel with rule_arguments into the next source and header of the target.
+macro(_quorvel_embed_add_rule)
+  set(source_name "${target}_${count}.${extension}")
+  set(source "${dir}/${source_name}")
+  set(part "${target}_${count}.h")
+  # Made beside, then put in place only where they differ: a file touched but not changed
+  # leaves the sources as they were, and nothing that includes them compiles again.
   add_custom_command(
     OUTPUT "${source}" "${dir}/${part}"
-    COMMAND ${tool} ${options} ${prefix_option} --index "${arg_INDEX}" --root "${arg_DIRECTORY}"
-            --header "${dir}/new/${part}" -o "${dir}/new/${source_name}" ${files}
+    COMMAND ${tool} ${options} --header "${dir}/new/${part}" -o "${dir}/new/${source_name}"
+            ${rule_arguments}
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${dir}/new/${part}" "${dir}/new/${source_name}"
             "${dir}"
-    DEPENDS ${files} "${list_file}" ${tool_depends}
-    COMMENT "Embedding ${arg_DIRECTORY} in ${target}"
+    DEPENDS ${rule_depends} ${tool_depends}
+    COMMENT "Embedding ${rule_comment} in ${target}"
     VERBATIM)
+  # The header too, so that the target's own sources are compiled only once it exists.
   target_sources(${target} PRIVATE "${source}" "${dir}/${part}")
+  # Its own unit: merged into a unity build, its names would meet the target's own.
   set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
   if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
     set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
@@ -434,31 +446,10 @@ function(quorvel_embed target)
     if(DEFINED arg_NAMES)
       set(name_option --name "${name}")
     endif()
-    set(source_name "${target}_${count}.${extension}")
-    set(source "${dir}/${source_name}")
-    set(part "${target}_${count}.h")
-    # Made beside, then put in place only where they differ: a file touched but not changed
-    # leaves the sources as they were, and nothing that includes them compiles again.
-    add_custom_command(
-      OUTPUT "${source}" "${dir}/${part}"
-      COMMAND ${tool} ${options} ${name_option} --header "${dir}/new/${part}"
-              -o "${dir}/new/${source_name}" "${file}"
-      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${dir}/new/${part}" "${dir}/new/${source_name}"
-              "${dir}"
-      DEPENDS "${file}" ${tool_depends}
-      COMMENT "Embedding ${file} in ${target}"
-      VERBATIM)
-    # The header too, so that the target's own sources are compiled only once it exists.
-    target_sources(${target} PRIVATE "${source}" "${dir}/${part}")
-    # Its own unit: merged into a unity build, its names would meet the target's own.
-    set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
-      set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
-        "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
-        "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
-    endif()
-    list(APPEND parts "${part}")
-    math(EXPR count "${count} + 1")
+    set(rule_arguments ${name_option} "${file}")
+    set(rule_depends "${file}")
+    set(rule_comment "${file}")
+    _quorvel_embed_add_rule()
   endforeach()
   set_target_properties(${target} PROPERTIES _QUORVEL_EMBED_COUNT ${count})
   set_property(TARGET ${target} PROPERTY "_QUORVEL_EMBED_PARTS_${arg_HEADER}" "${parts}")
