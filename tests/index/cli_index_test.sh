@@ -104,5 +104,19 @@ printf n > mk/data/new
 ( cd mk && make -s QUORVEL="$quorvel" ) || fail "make after an addition"
 grep -q 'data_new\[' mk/out.c || fail "added file not embedded"
 
+# The same through ninja, which reads the depfile (deps = gcc) into its own log.
+mkdir -p nj/data/sub && printf a > nj/data/a && printf b > "nj/data/sub/b c"
+printf 'rule q\n  command = %s -r data -o out.c --depfile out.d\n  depfile = out.d\n  deps = gcc\nbuild out.c: q\n' \
+  "$quorvel" > nj/build.ninja
+( cd nj && ninja >/dev/null ) || fail "ninja: first build"
+sleep 1.1
+printf n > nj/data/sub/new
+( cd nj && ninja >/dev/null ) || fail "ninja after an addition"
+grep -q 'data_sub_new\[' nj/out.c || fail "ninja: added file not embedded"
+sleep 1.1
+rm nj/data/a
+( cd nj && ninja >/dev/null ) || fail "ninja after a removal"
+grep -q 'data_a\[' nj/out.c && fail "ninja: removed file still embedded"
+
 [ "$failures" = 0 ] && echo "cli_index_test: passed"
 exit $((failures != 0))
