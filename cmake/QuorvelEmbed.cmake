@@ -7,8 +7,8 @@
 # pattern, such as *.html or shaders/*.glsl), named after that path, with an index by that path:
 # <name>_files, <name>_count and <name>_find() (see quorvel --index). The files are globbed with
 # CONFIGURE_DEPENDS, which every generator checks at each build, so a file added or removed
-# re-embeds the folder; the list is also kept in a file the rule depends on, as a Makefile does
-# not rerun a rule whose command line alone changed.
+# re-embeds the folder; the list is also kept in a file the rule depends on, so that a removal
+# reruns the rule whether or not the generator tracks command lines.
 #
 # Embeds files into <target> at build time: each file becomes an array and its `_size`, declared
 # in HEADER (default <target>_embedded.h, included as #include "<name.h>"). The sources are made
