@@ -2,16 +2,10 @@
 # examples/folder built against quorvel installed in a scratch prefix: both programs serve the
 # folder's files by path, byte for byte, and the GLOB leaves out what it does not match.
 #   folder_example_test.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# The scratch prefix and the false quorvel on the PATH of the consumer tests.
+source "$(dirname "$0")/../cmake/common.sh"
 site=$source/examples/folder/site
-cmake -S "$source/examples/folder" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+cmake -S "$source/examples/folder" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   >"$work/log" 2>&1 || { cat "$work/log"; fail "configure"; }
 cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "build"; }
 listed=$("$work/build/serve_c")
