@@ -49,10 +49,16 @@ int Run(int argc, char** argv) {
   for (const std::string& warning : line.warnings) {
     WriteError("quorvel: warning: " + warning + "\n");
   }
+  for (const std::string& skipped : line.skipped) WriteError("quorvel: " + skipped + "\n");
 
   // A header that cannot be placed is told before anything is written.
-  if (std::string error; !line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
+  std::string error;
+  if (!line.headerPath.empty() && !CanPlaceFile(line.headerPath, error)) {
     Report(line.headerPath, error);
+    return kExitIncomplete;
+  }
+  if (!line.depfilePath.empty() && !CanPlaceFile(line.depfilePath, error)) {
+    Report(line.depfilePath, error);
     return kExitIncomplete;
   }
 
@@ -84,7 +90,14 @@ int Run(int argc, char** argv) {
   } else if (result.status == ConversionResult::Status::NothingRead) {
     Report(outputName, "not written: no FILE could be read");
   }
-  return result.Complete() ? kExitConverted : kExitIncomplete;
+  // The dependencies name what the output was made from: written once it is in place.
+  bool depfileWritten = true;
+  if (!line.depfilePath.empty() && result.status == ConversionResult::Status::Written) {
+    depfileWritten = WriteDepfile(line, error);
+    if (!depfileWritten) Report(line.depfilePath, error);
+  }
+  return result.Complete() && depfileWritten && line.skipped.empty() ? kExitConverted
+                                                                     : kExitIncomplete;
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ const char kUsage[] =
     "                            riscv64-linux-gnu, s390x-linux-gnu, x86_64-w64-mingw32,\n"
     "                            i686-w64-mingw32, aarch64-w64-mingw32 (or -pc-windows-msvc),\n"
     "                            x86_64-apple-darwin, aarch64-apple-darwin\n"
+    "  -r, --recursive           a FILE that is a folder gives every file beneath it, in\n"
+    "                            byte-wise order of their paths; links followed, loops and\n"
+    "                            special files skipped and told\n"
+    "      --index NAME          with --header, a table of the files by path relative to\n"
+    "                            --root and NAME_find(\"css/main.css\"), NULL when absent\n"
+    "                            (array and string forms)\n"
+    "      --root DIR            where the index's paths start, default the current folder\n"
+    "      --depfile FILE        also a Make/Ninja dependency file naming every input\n"
     "\n"
     "Exit status: 0 when every FILE was converted; 1 when a FILE was skipped or cut short\n"
     "(the output still holds the others) or an output could not be written; 2 for a usage\n"
@@ -173,8 +181,9 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     }
   }
   std::vector<std::string> names;
-  for (const std::string& input : line.inputs) {
-    names.push_back(name != nullptr ? *name : ArrayName(input, prefix));
+  for (size_t i = 0; i < line.inputs.size(); ++i) {
+    const std::string& source = line.nameSources.empty() ? line.inputs[i] : line.nameSources[i];
+    names.push_back(name != nullptr ? *name : ArrayName(source, prefix));
   }
   std::vector<std::string> problems = NameProblems(line.inputs, names, build.sizeSymbols);
   if (name != nullptr) {
@@ -235,6 +244,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.settings.addComments = false;
       continue;
     }
+    if (argument == "-r" || argument == "--recursive") {
+      line.recursive = forBuilds = true;  // names from folders follow the rule for builds
+      continue;
+    }
     if (argument == "--size" || argument == "--static" || argument == "--nul") {
       build.sizeSymbols = build.sizeSymbols || argument == "--size";
       build.internalLinkage = build.internalLinkage || argument == "--static";
@@ -263,14 +276,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
                          option == "--align" || option == "--header" || option == "--form" ||
-                         option == "--target";
+                         option == "--target" || option == "--index";
     if (option == "-h" || option == "--help" || option == "--version" ||
         option == "--no-comments" || option == "--size" || option == "--static" ||
         option == "--nul") {
       return UsageError("option '" + std::string(option) + "' takes no value ('" +
                         std::string(argument) + "')");
     }
-    if (!isOutput && !isBytes && !isBuild) {
+    const bool isFolders = option == "--root" || option == "--depfile";
+    if (!isOutput && !isBytes && !isBuild && !isFolders) {
       return UsageError(argument.rfind("--", 0) == 0
                             ? "unrecognized option '" + std::string(option) + "'"
                             : "invalid option -- '" + std::string(argument.substr(1, 1)) + "'");
@@ -305,6 +319,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option == "--header") {
       if (value.empty()) return UsageError("the header name is empty");
       line.headerPath = std::string(value);
+    } else if (option == "--index" || isFolders) {
+      if (value.empty()) return UsageError("the value of " + std::string(option) + " is empty");
+      (option == "--index"  ? line.indexName
+       : option == "--root" ? line.rootPath
+                            : line.depfilePath) = value;
     } else if (option == "--name") {
       if (!IsIdentifier(value)) {
         return UsageError("invalid name '" + std::string(value) +
@@ -328,8 +347,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
+  if (!line.indexName.empty() && line.settings.build.form == OutputForm::Object) {
+    return UsageError("--index is not available with --form object: use --form array or string");
+  }
   if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
     return UsageError(error);
   }
-  return CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
+  if (std::string error = ExpandFolders(line); !error.empty()) return UsageError(error);
+  line = CheckNames(std::move(line), forBuilds, named ? &arrayName : nullptr, prefix);
+  if (line.action != CommandLine::Action::Convert) return line;
+  if (std::string error = CheckIndexNames(line); !error.empty()) return UsageError(error);
+  return line;
 }

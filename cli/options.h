@@ -14,7 +14,26 @@ struct CommandLine {
   std::string error;                  // with UsageError: what was wrong
   std::string headerPath;             // --header: where the declarations go
   std::vector<std::string> warnings;  // names that may not compile, in the classic mode
+
+  // Folders and the index (cli/folder_inputs.cpp).
+  bool recursive = false;                // -r: a FILE that is a folder gives the files beneath it
+  std::string indexName;                 // --index
+  std::string rootPath;                  // --root: where the index's keys start; empty for "."
+  std::string depfilePath;               // --depfile
+  std::vector<std::string> nameSources;  // per input, what its array is named after
+  std::vector<std::string> folders;      // every folder walked, for the depfile
+  std::vector<std::string> skipped;      // "PATH: reason (skipped)" for entries left out
 };
+
+// Replaces every folder among the inputs by the files beneath it (with -r), finds the index's
+// keys and checks what the index and the depfile need; empty, or what makes this a usage error.
+std::string ExpandFolders(CommandLine& line);
+
+// Whether the index's own symbols clash with the arrays' or cannot compile; empty, or the error.
+std::string CheckIndexNames(CommandLine& line);
+
+// Writes the --depfile: the output made from every input and folder. False with `error` set.
+bool WriteDepfile(const CommandLine& line, std::string& error);
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

@@ -1,6 +1,14 @@
 # quorvel_embed(<target> FILES <file>...
 #               [NAMES <id>...] [PREFIX <p>] [HEADER <name.h>]
 #               [TYPE <type>] [FORM auto|array|string] [ALIGN <n>] [NUL] [COMMENTS])
+# quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] INDEX <name> [PREFIX <p>] ...)
+#
+# DIRECTORY embeds every file beneath <dir> (or those whose path beneath it matches a GLOB
+# pattern, such as *.html or shaders/*.glsl), named after that path, with an index by that path:
+# <name>_files, <name>_count and <name>_find() (see quorvel --index). The files are globbed with
+# CONFIGURE_DEPENDS, which every generator checks at each build, so a file added or removed
+# re-embeds the folder; the list is also kept in a file the rule depends on, so that a removal
+# reruns the rule whether or not the generator tracks command lines.
 #
 # Embeds files into <target> at build time: each file becomes an array and its `_size`, declared
 # in HEADER (default <target>_embedded.h, included as #include "<name.h>"). The sources are made
@@ -104,6 +112,82 @@ function(_quorvel_embed_fail target)
   endforeach()
   message(FATAL_ERROR "quorvel_embed(${target}): ${text}")
 endfunction()
+
+# DIRECTORY, GLOB and INDEX checked, and the folder's files found: into arg_FILES, as FILES would
+# give them, so that the checks of FILES apply.
+macro(_quorvel_embed_directory_files)
+  if(NOT DEFINED arg_DIRECTORY OR NOT DEFINED arg_INDEX)
+    _quorvel_embed_fail("${target}" "DIRECTORY and INDEX go together: DIRECTORY <dir> INDEX <name>")
+  endif()
+  if(DEFINED arg_FILES OR DEFINED arg_NAMES)
+    _quorvel_embed_fail("${target}" "DIRECTORY embeds a folder; FILES and NAMES go in a call of their own")
+  endif()
+  if(NOT arg_INDEX MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    _quorvel_embed_fail("${target}" "INDEX \"${arg_INDEX}\" is not a C identifier (letters, digits, _; no digit first)")
+  endif()
+  get_filename_component(arg_DIRECTORY "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT IS_DIRECTORY "${arg_DIRECTORY}")
+    _quorvel_embed_fail("${target}" "DIRECTORY ${arg_DIRECTORY} is not a folder")
+  endif()
+  if(NOT DEFINED arg_GLOB)
+    set(arg_GLOB "*")
+  endif()
+  set(patterns)
+  foreach(pattern IN LISTS arg_GLOB)
+    list(APPEND patterns "${arg_DIRECTORY}/${pattern}")
+  endforeach()
+  file(GLOB_RECURSE arg_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+  list(SORT arg_FILES)
+  if(NOT arg_FILES)
+    _quorvel_embed_fail("${target}" "nothing in ${arg_DIRECTORY} matches ${arg_GLOB}")
+  endif()
+endmacro()
+
+# The one rule that embeds the folder's files with their index.
+macro(_quorvel_embed_directory_rule)
+  # Rewritten only when the list changes: a file added or removed reruns the rule.
+  set(list_file "${dir}/${target}_${count}.files")
+  list(JOIN files "\n" listed)
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n" @ONLY)
+  set(rule_arguments)
+  if(NOT DEFINED arg_PREFIX)
+    # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
+    set(rule_arguments --prefix "${arg_INDEX}_")
+  endif()
+  list(APPEND rule_arguments --index "${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
+  set(rule_depends ${files} "${list_file}")
+  set(rule_comment "${arg_DIRECTORY}")
+  _quorvel_embed_add_rule()
+endmacro()
+
+# The rule that runs quorvel with rule_arguments into the next source and header of the target.
+macro(_quorvel_embed_add_rule)
+  set(source_name "${target}_${count}.${extension}")
+  set(source "${dir}/${source_name}")
+  set(part "${target}_${count}.h")
+  # Made beside, then put in place only where they differ: a file touched but not changed
+  # leaves the sources as they were, and nothing that includes them compiles again.
+  add_custom_command(
+    OUTPUT "${source}" "${dir}/${part}"
+    COMMAND ${tool} ${options} --header "${dir}/new/${part}" -o "${dir}/new/${source_name}"
+            ${rule_arguments}
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${dir}/new/${part}" "${dir}/new/${source_name}"
+            "${dir}"
+    DEPENDS ${rule_depends} ${tool_depends}
+    COMMENT "Embedding ${rule_comment} in ${target}"
+    VERBATIM)
+  # The header too, so that the target's own sources are compiled only once it exists.
+  target_sources(${target} PRIVATE "${source}" "${dir}/${part}")
+  # Its own unit: merged into a unity build, its names would meet the target's own.
+  set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+    set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
+      "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
+      "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
+  endif()
+  list(APPEND parts "${part}")
+  math(EXPR count "${count} + 1")
+endmacro()
 
 # Checks the target, the arguments and the names before any rule exists.
 macro(_quorvel_embed_check_arguments)
@@ -231,6 +315,7 @@ function(_quorvel_embed_ask_tool target tool options files names)
       string(REGEX REPLACE "\nTry 'quorvel --help'[^\n]*" "" said "${said}")
       string(REPLACE "${absent}/" "" said "${said}")
       string(REPLACE "--name (one FILE)" "NAMES" said "${said}")
+      string(REPLACE "--name gives" "NAMES gives" said "${said}")
       string(REPLACE "--prefix" "PREFIX" said "${said}")
       string(REPLACE "quorvel: " "" said "${said}")
       string(STRIP "${said}" said)
@@ -240,7 +325,8 @@ function(_quorvel_embed_ask_tool target tool options files names)
 endfunction()
 
 function(quorvel_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS" "PREFIX;HEADER;TYPE;FORM;ALIGN" "FILES;NAMES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS" "PREFIX;HEADER;TYPE;FORM;ALIGN;DIRECTORY;INDEX"
+                        "FILES;NAMES;GLOB")
   if(NOT DEFINED arg_HEADER)
     set(arg_HEADER "${target}_embedded.h")
   endif()
@@ -249,6 +335,9 @@ function(quorvel_embed target)
   endif()
   if(NOT DEFINED arg_FORM)
     set(arg_FORM auto)
+  endif()
+  if(DEFINED arg_DIRECTORY OR DEFINED arg_INDEX OR DEFINED arg_GLOB)
+    _quorvel_embed_directory_files()
   endif()
   _quorvel_embed_check_arguments()
 
@@ -318,7 +407,8 @@ function(quorvel_embed target)
   set(known_files)
   set(known_names)
   foreach(file name IN ZIP_LISTS files names)
-    if(NOT file MATCHES "\\$<")
+    # A folder's names come from paths beneath it: quorvel checks them when the build runs.
+    if(NOT file MATCHES "\\$<" AND NOT DEFINED arg_DIRECTORY)
       list(APPEND known_files "${file}")
       list(APPEND known_names "${name}")
     endif()
@@ -347,37 +437,20 @@ function(quorvel_embed target)
     set(parts)
   endif()
 
+  if(DEFINED arg_DIRECTORY)
+    _quorvel_embed_directory_rule()
+    set(files)
+  endif()
   # One source and header per file: changing one file makes only its own source again.
   foreach(file name IN ZIP_LISTS files arg_NAMES)
     set(name_option)
     if(DEFINED arg_NAMES)
       set(name_option --name "${name}")
     endif()
-    set(source_name "${target}_${count}.${extension}")
-    set(source "${dir}/${source_name}")
-    set(part "${target}_${count}.h")
-    # Made beside, then put in place only where they differ: a file touched but not changed
-    # leaves the sources as they were, and nothing that includes them compiles again.
-    add_custom_command(
-      OUTPUT "${source}" "${dir}/${part}"
-      COMMAND ${tool} ${options} ${name_option} --header "${dir}/new/${part}"
-              -o "${dir}/new/${source_name}" "${file}"
-      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${dir}/new/${part}" "${dir}/new/${source_name}"
-              "${dir}"
-      DEPENDS "${file}" ${tool_depends}
-      COMMENT "Embedding ${file} in ${target}"
-      VERBATIM)
-    # The header too, so that the target's own sources are compiled only once it exists.
-    target_sources(${target} PRIVATE "${source}" "${dir}/${part}")
-    # Its own unit: merged into a unity build, its names would meet the target's own.
-    set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
-      set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
-        "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
-        "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
-    endif()
-    list(APPEND parts "${part}")
-    math(EXPR count "${count} + 1")
+    set(rule_arguments ${name_option} "${file}")
+    set(rule_depends "${file}")
+    set(rule_comment "${file}")
+    _quorvel_embed_add_rule()
   endforeach()
   set_target_properties(${target} PROPERTIES _QUORVEL_EMBED_COUNT ${count})
   set_property(TARGET ${target} PROPERTY "_QUORVEL_EMBED_PARTS_${arg_HEADER}" "${parts}")

@@ -6,6 +6,7 @@
 #include "conversion/conversion.h"
 #include "conversion/declarations.h"
 #include "conversion/file_io.h"
+#include "conversion/index/index_source.h"
 #include "conversion/output_file.h"
 
 namespace {
@@ -75,6 +76,7 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
   line("#endif");
   line("");
   line("#endif");
+  if (!options.indexName.empty()) text += index_source::Declarations(options.indexName);
   return text;
 }
 

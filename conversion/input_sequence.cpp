@@ -6,6 +6,7 @@
 #include "conversion/array_format.h"
 #include "conversion/declarations.h"
 #include "conversion/file_io.h"
+#include "conversion/index/index_source.h"
 #include "conversion/string_format.h"
 
 namespace {
@@ -122,6 +123,27 @@ bool InputSequence::OpenNext(Piece& piece) {
   return false;
 }
 
+// The index, as a last piece of no input bytes, once every input is done: it lists the arrays
+// actually written, so an input skipped on the way has no entry rather than a dangling one.
+// One piece more, of text alone, after the last input: the index, then the end of what the
+// preamble began.
+bool InputSequence::Close(Piece& piece) {
+  if (m_closed) return false;
+  m_closed = true;
+  const BuildOptions& build = m_style.build;
+  if (!build.indexName.empty()) {
+    if (!m_preambleWritten) piece.header = declarations::Preamble(m_style);
+    m_preambleWritten = true;
+    piece.header += index_source::Definitions(build.indexName, m_result.arrays, build.names,
+                                              build.indexKeys, build.elementType);
+  }
+  if (m_preambleWritten) piece.header += declarations::Trailer(m_style);
+  piece.bytes = 0;
+  piece.last = false;
+  piece.size = piece.header.size();
+  return !piece.header.empty();
+}
+
 size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
   failed = false;
   if (m_fromWhole) {
@@ -155,16 +177,7 @@ size_t InputSequence::Read(unsigned char* buffer, bool& failed) {
 bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
   piece.header.clear();
   piece.footer.clear();
-  if (m_file == file_io::kNoFile && !OpenNext(piece)) {
-    if (!m_preambleWritten || m_trailerWritten) return false;
-    // One piece more, of text alone, ends what the preamble began.
-    m_trailerWritten = true;
-    piece.header = declarations::Trailer(m_style);
-    piece.bytes = 0;
-    piece.last = false;
-    piece.size = piece.header.size();
-    return !piece.header.empty();
-  }
+  if (m_file == file_io::kNoFile && !OpenNext(piece)) return Close(piece);
   bool failed = false;
   piece.bytes = Read(buffer, failed);
   m_read += piece.bytes;

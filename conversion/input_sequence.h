@@ -52,6 +52,7 @@ class InputSequence {
 
  private:
   bool OpenNext(Piece& piece);
+  bool Close(Piece& piece);
   bool KnowLength();
   size_t Read(unsigned char* buffer, bool& failed);
   void CutShort(std::string reason);
@@ -66,7 +67,7 @@ class InputSequence {
   size_t m_index = 0;
   file_io::Handle m_file = file_io::kNoFile;
   bool m_preambleWritten = false;
-  bool m_trailerWritten = false;
+  bool m_closed = false;  // the closing piece (index, trailer) was given
 
   std::string m_name;             // the current input's array name
   unsigned long long m_read = 0;  // its bytes so far

@@ -10,7 +10,8 @@ cmake -S "$work/consumer" -B "$work/build" -G Ninja -Dquorvel_DIR="$prefix/lib/c
 grep -q "QUORVEL_EXECUTABLE" "$work/build/CMakeCache.txt" && fail "QUORVEL_EXECUTABLE in the cache"
 cmake --build "$work/build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "build"; }
 for program in found/found_app sibling/sibling_app scoping/scoping_app names/my-app \
-  strict/c90_array strict/c90_string strict/generated_app strict/genex_app; do
+  strict/c90_array strict/c90_string strict/generated_app strict/genex_app folder/folder_app \
+  folder/folder_glob; do
   "$work/build/$program" || fail "$program"
 done
 

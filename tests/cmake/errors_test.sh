@@ -26,6 +26,11 @@ cases=(
   "size_name|quorvel_embed\(app\): .*'a_size'.*NAMES.*PREFIX"
   "two_calls|quorvel_embed\(app\): .*sub1/logo.bin and .*sub2/logo.bin both give the name 'logo_bin'"
   "static_library|quorvel_embed\(app\): .*sub2/logo.bin gives the name 'logo_bin', as .*sub1/logo.bin does in lib.*NAMES.*PREFIX"
+  "directory_no_index|quorvel_embed\(app\): DIRECTORY and INDEX go together"
+  "directory_and_files|quorvel_embed\(app\): DIRECTORY embeds a folder; FILES and NAMES go in a call of their own"
+  "directory_missing|quorvel_embed\(app\): DIRECTORY .*/nowhere is not a folder"
+  "directory_index_name|quorvel_embed\(app\): INDEX \"9lives\" is not a C identifier"
+  "directory_nothing_matches|quorvel_embed\(app\): nothing in .*/other matches \*.none"
   "object_library|quorvel_embed\(objects\): .*sub1/logo.bin gives the name 'logo_bin', as .*sub2/logo.bin does in app"
 )
 failed=0

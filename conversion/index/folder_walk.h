@@ -1,0 +1,23 @@
+// The files beneath a folder, for `-r`: every regular file, hidden ones too, in byte-wise order
+// of their paths; whatever is left out is said.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace folder_walk {
+
+struct Found {
+  std::vector<std::string> files;    // the folder's path as given, '/', the path beneath it
+  std::vector<std::string> beneath;  // the same files' paths beneath the folder, '/'-separated
+  std::vector<std::string> folders;  // the folder and every folder walked, for a depfile
+  std::vector<std::string> skipped;  // "PATH: reason (skipped)", one per entry left out
+};
+
+// Symbolic links are followed, to files and to folders; a link back to a folder being walked
+// (a loop), a link to nothing, special files (pipes, sockets, devices) and folders that cannot
+// be listed are skipped and told. Files that cannot be read are left to the conversion, which
+// tells them when it opens them.
+Found Walk(const std::string& folder);
+
+}  // namespace folder_walk

@@ -1,0 +1,192 @@
+#include "conversion/index/index_source.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "conversion/array_format.h"
+#include "conversion/declarations.h"
+
+namespace index_source {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A C string literal of exactly these bytes: octal escapes never take in the next character,
+// and `?` is escaped so that no trigraph forms.
+std::string Literal(std::string_view text) {
+  std::string literal = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '?') {
+      literal += '\\';
+      literal += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      literal += c;
+    } else {
+      literal += '\\';
+      literal += static_cast<char>('0' + (byte >> 6));
+      literal += static_cast<char>('0' + ((byte >> 3) & 7));
+      literal += static_cast<char>('0' + (byte & 7));
+    }
+  }
+  return literal + "\"";
+}
+
+void Line(std::string& text, std::string_view content) {
+  text += content;
+  text += array_format::kLineEnd;
+}
+
+// Make's spelling of a path: spaces and '#' escaped with '\', '$' doubled.
+std::string MakePath(std::string_view path) {
+  std::string escaped;
+  for (const char c : path) {
+    if (c == ' ' || c == '#') escaped += '\\';
+    if (c == '$') escaped += '$';
+    escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+bool Key(const std::string& input, const std::string& root, std::string& key, std::string& error) {
+  if (input == "-") {
+    error = "standard input has no path to find it by in an index";
+    return false;
+  }
+  std::error_code failure;
+  const fs::path base = fs::absolute(root.empty() ? "." : root, failure).lexically_normal();
+  const fs::path path = fs::absolute(input, failure).lexically_normal();
+  const fs::path relative = path.lexically_relative(base);
+  const std::string text = relative.generic_string();
+  if (failure || relative.empty() || text == "." || text == ".." || text.rfind("../", 0) == 0) {
+    error = "'" + input + "' is not inside the root '" + (root.empty() ? "." : root) +
+            "' (choose it with --root)";
+    return false;
+  }
+  key = text;
+  return true;
+}
+
+std::vector<std::string> Symbols(std::string_view name) {
+  const std::string base(name);
+  return {base + "_file", base + "_files", base + "_count",
+          base + "_find", base + "_view",  base + "_bytes"};
+}
+
+std::string Definitions(std::string_view name, const std::vector<WrittenArray>& arrays,
+                        const std::vector<std::string>& names, const std::vector<std::string>& keys,
+                        ElementType type) {
+  std::map<std::string, std::string> keyOf;
+  for (size_t i = 0; i < names.size() && i < keys.size(); ++i) keyOf[names[i]] = keys[i];
+  std::vector<std::pair<std::string, const WrittenArray*>> entries;
+  for (const WrittenArray& array : arrays) entries.emplace_back(keyOf[array.name], &array);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  const std::string n(name);
+  const std::string cast = type == ElementType::UnsignedChar ? "" : "(const unsigned char *)";
+  std::string text;
+  Line(text, "#include <string.h>");
+  Line(text, "");
+  // One entry more than there are files, all zeros: the table is never of zero elements, which
+  // ISO C forbids, and a C loop may stop at the null path.
+  Line(text, "const struct " + n + "_file " + n + "_files[" + std::to_string(entries.size() + 1) +
+                 "] = {");
+  for (const auto& [key, array] : entries) {
+    Line(text, "\t{ " + Literal(key) + ", " + cast + array->name + ", " +
+                   std::to_string(array->size) + " },");
+  }
+  Line(text, "\t{ 0, 0, 0 }");
+  Line(text, "};");
+  Line(text, "const size_t " + n + "_count = " + std::to_string(entries.size()) + ";");
+  Line(text, "");
+  // strcmp orders as unsigned char, as the table is sorted.
+  Line(text, "const struct " + n + "_file *" + n + "_find(const char *path)");
+  Line(text, "{");
+  Line(text, "\tsize_t low = 0, high = " + std::to_string(entries.size()) + ";");
+  Line(text, "\tif (path == 0) return 0;");
+  Line(text, "\twhile (low < high) {");
+  Line(text, "\t\tconst size_t middle = low + (high - low) / 2;");
+  Line(text, "\t\tconst int order = strcmp(path, " + n + "_files[middle].path);");
+  Line(text, "\t\tif (order == 0) return &" + n + "_files[middle];");
+  Line(text, "\t\tif (order < 0) high = middle; else low = middle + 1;");
+  Line(text, "\t}");
+  Line(text, "\treturn 0;");
+  Line(text, "}");
+  return text;
+}
+
+std::string Declarations(std::string_view name) {
+  const std::string n(name);
+  std::string guard = "QUORVEL_INDEX_" + n;
+  std::string text;
+  Line(text, "");
+  Line(text, "#ifndef " + guard);
+  Line(text, "#define " + guard);
+  Line(text, "");
+  Line(text, "#include <stddef.h>");
+  Line(text, "");
+  Line(text, "#ifdef __cplusplus");
+  Line(text, "extern \"C\" {");
+  Line(text, "#endif");
+  Line(text, "");
+  Line(text,
+       "struct " + n + "_file { const char *path; const unsigned char *data; size_t size; };");
+  Line(text, "extern const struct " + n + "_file " + n + "_files[];  /* sorted by path */");
+  Line(text, "extern const size_t " + n + "_count;");
+  Line(text,
+       "/* The entry of exactly this path ('/'-separated, relative to the root), or NULL. */");
+  Line(text, "const struct " + n + "_file *" + n + "_find(const char *path);");
+  Line(text, "");
+  Line(text, "#ifdef __cplusplus");
+  Line(text, "}");
+  // MSVC keeps __cplusplus at 199711L unless asked; _MSVC_LANG says the standard in use.
+  Line(text, "#if defined(_MSVC_LANG) && _MSVC_LANG > __cplusplus");
+  Line(text, "#define QUORVEL_INDEX_CPLUSPLUS _MSVC_LANG");
+  Line(text, "#else");
+  Line(text, "#define QUORVEL_INDEX_CPLUSPLUS __cplusplus");
+  Line(text, "#endif");
+  Line(text, "#if QUORVEL_INDEX_CPLUSPLUS >= 201703L");
+  Line(text, "#include <string_view>");
+  Line(text, "inline std::string_view " + n + "_view(const " + n + "_file &file) {");
+  Line(text, "  return std::string_view(reinterpret_cast<const char *>(file.data), file.size);");
+  Line(text, "}");
+  Line(text, "#endif");
+  Line(text, "#if QUORVEL_INDEX_CPLUSPLUS >= 202002L && defined(__has_include)");
+  Line(text, "#if __has_include(<span>)");
+  Line(text, "#include <cstddef>");
+  Line(text, "#include <span>");
+  Line(text, "inline std::span<const std::byte> " + n + "_bytes(const " + n + "_file &file) {");
+  Line(text, "  return {reinterpret_cast<const std::byte *>(file.data), file.size};");
+  Line(text, "}");
+  Line(text, "#endif");
+  Line(text, "#endif");
+  Line(text, "#endif");
+  Line(text, "");
+  Line(text, "#endif");
+  return text;
+}
+
+bool Depfile(const std::string& target, const std::vector<std::string>& inputs,
+             const std::vector<std::string>& folders, std::string& text, std::string& error) {
+  for (const std::vector<std::string>* list : {&inputs, &folders}) {
+    for (const std::string& path : *list) {
+      if (path.find_first_of("\r\n") != std::string::npos) {
+        error = "a dependency file cannot name '" + path + "', which holds a line break";
+        return false;
+      }
+    }
+  }
+  text = MakePath(target) + ":";
+  for (const std::vector<std::string>* list : {&inputs, &folders}) {
+    for (const std::string& path : *list) text += " \\\n  " + MakePath(path);
+  }
+  text += "\n";
+  for (const std::string& input : inputs) text += "\n" + MakePath(input) + ":\n";
+  return true;
+}
+
+}  // namespace index_source

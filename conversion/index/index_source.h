@@ -1,0 +1,37 @@
+// The index of a job's inputs by path: its declarations for the header, its table and look-up
+// for the output, and a depfile naming what the output was made from.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/conversion.h"
+
+namespace index_source {
+
+// The key of an input: its path relative to `root`, '/'-separated, lexically (links are not
+// resolved). False, with `error` set, for standard input and for a path outside the root.
+bool Key(const std::string& input, const std::string& root, std::string& key, std::string& error);
+
+// The symbols the index adds beside the arrays: the struct tag, the table, the count, the
+// look-up and the C++ views.
+std::vector<std::string> Symbols(std::string_view name);
+
+// The table (sorted by key, byte-wise) of the arrays written, then the count and the look-up,
+// for the end of the output. `keys` holds the key of every array name (inputs that were skipped
+// have no array and so no entry).
+std::string Definitions(std::string_view name, const std::vector<WrittenArray>& arrays,
+                        const std::vector<std::string>& names, const std::vector<std::string>& keys,
+                        ElementType type);
+
+// The declarations, after the arrays' own, in a guard of their own.
+std::string Declarations(std::string_view name);
+
+// A Make/Ninja dependency file: `target` depends on every input and folder; every input also
+// gets a rule of its own with nothing to do, so that a removed one does not stop make.
+// False, with `error` set, for a path no such file can hold (a line break in it).
+bool Depfile(const std::string& target, const std::vector<std::string>& inputs,
+             const std::vector<std::string>& folders, std::string& text, std::string& error);
+
+}  // namespace index_source

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# quorvel_embed(DIRECTORY ... INDEX ...) under Ninja, Makefiles and Ninja Multi-Config: a file
+# added, changed or removed in the folder is embedded again by the next build.
+#   folder_test.sh BUILD_DIR SOURCE_DIR
+source "$(dirname "$0")/common.sh"
+
+# Builds and lists what folder_app holds, against what is expected.
+expect() {
+  local what=$1 expected=$2 program
+  cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build ($what)"; }
+  program=$(find "$tree/build" -name folder_app -type f -perm -u+x | head -1)
+  got=$("$program" --list) || fail "$generator: folder_app --list"
+  [ "$got" = "$expected" ] || fail "$generator, $what: got
+$got
+expected
+$expected"
+}
+
+for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
+  tree="$work/${generator// /-}"
+  mkdir -p "$tree" && cp -r "$here/consumer/folder" "$tree/src"
+  cmake -S "$tree/src" -B "$tree/build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug \
+    -Dquorvel_DIR="$prefix/lib/cmake/quorvel" >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: configure"; }
+  expect "first build" 'css/main.css 6 body{}
+img/a b.txt 2 ab
+index.html 11 <p>home</p>'
+  # Modification times of one second apart, whatever the file system keeps.
+  sleep 1
+  printf 'new' >"$tree/src/site/img/new.txt"
+  expect "a file added" 'css/main.css 6 body{}
+img/a b.txt 2 ab
+img/new.txt 3 new
+index.html 11 <p>home</p>'
+  sleep 1
+  printf '<p>away</p>' >"$tree/src/site/index.html"
+  expect "a file changed" 'css/main.css 6 body{}
+img/a b.txt 2 ab
+img/new.txt 3 new
+index.html 11 <p>away</p>'
+  sleep 1
+  rm "$tree/src/site/img/a b.txt"
+  expect "a file removed" 'css/main.css 6 body{}
+img/new.txt 3 new
+index.html 11 <p>away</p>'
+done
+echo "folder: all passed"

@@ -1,0 +1,122 @@
+#!/bin/bash
+# -r, --index, --root and --depfile on the command line: what a folder gives (hidden files,
+# links, loops, special files, unreadable folders), and the usage errors, after which nothing is
+# written. Expected texts are written from the documented rules. Usage: cli_index_test.sh QUORVEL
+set -uo pipefail
+quorvel=$1
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+mkdir -p web/img web/.hidden "web/a b" web/locked other
+printf 'hi' > web/index.html
+printf 'x' > web/.hidden/k
+printf 'y' > "web/a b/c"
+printf 'z' > web/img/p.png
+printf 'o' > other/o.txt
+ln -s ../index.html web/img/link.html
+ln -s .. web/img/up
+ln -s missing web/dangling
+mkfifo web/pipe
+chmod 000 web/locked
+
+# Decisions on what a folder holds: hidden files and links to files are embedded, in byte-wise
+# order of their paths; the rest is told on standard error and the status is 1.
+"$quorvel" -r web --index site --root web --header site.h -o site.c 2>err; status=$?
+[ "$status" = 1 ] || fail "folder with skipped entries: status $status, expected 1"
+expected_keys='.hidden/k
+a b/c
+img/link.html
+img/p.png
+index.html'
+keys=$(grep -o '^	{ "[^"]*"' site.c | sed 's/^	{ "//; s/"$//')
+[ "$keys" = "$expected_keys" ] || fail "keys: got [$keys]"
+for said in 'web/dangling: a symbolic link to nothing (skipped)' \
+            'web/img/up: a symbolic link back to a folder above it (skipped)' \
+            'web/pipe: not a regular file or folder (skipped)'; do
+  grep -qxF "quorvel: $said" err || fail "not told: $said"
+done
+if [ "$(id -u)" != 0 ]; then
+  grep -qxF 'quorvel: web/locked/: Permission denied (skipped)' err ||
+    grep -q '^quorvel: web/locked.*(skipped)$' err || fail "unreadable folder not told"
+else
+  echo "cli_index_test: running as root, the unreadable folder case cannot fail: not checked" >&2
+fi
+# The index is sorted by key whatever the order of the inputs.
+"$quorvel" web/index.html "web/a b/c" web/.hidden/k --index site --header site.h -o site.c ||
+  fail "files given in any order: status $?"
+keys=$(grep -o '^	{ "[^"]*"' site.c | sed 's/^	{ "//; s/"$//' | tr '\n' '|')
+[ "$keys" = "web/.hidden/k|web/a b/c|web/index.html|" ] || fail "keys of files: got [$keys]"
+"$quorvel" -r web --index site --root web --header site.h -o site.c 2>/dev/null
+grep -q 'const char a_b_c\[\]' site.c || fail "array of key 'a b/c' not named a_b_c"
+rm -f web/dangling web/pipe web/img/up && chmod 755 web/locked
+
+# Names from paths: unique per folder; two paths that give one name are an error.
+"$quorvel" -r web other -o two.c 2>/dev/null || fail "two folders: status $?"
+grep -q 'other_o_txt' two.c && grep -q 'web_img_p_png' two.c || fail "names from two folders"
+mkdir clash && printf 1 > "clash/a b" && printf 2 > clash/a_b
+"$quorvel" -r clash -o clash.c 2>err && fail "names clash accepted"
+grep -q "both give the name 'clash_a_b'" err || fail "clash not told: $(cat err)"
+
+# Usage errors: status 2, the message, nothing written.
+printf 'old' > kept.c
+while IFS='|' read -r args message; do
+  eval "set -- $args"
+  printf 'old' > kept.c
+  rm -f x.h x.d
+  "$quorvel" "$@" -o kept.c 2>err; status=$?
+  [ "$status" = 2 ] || fail "$args: status $status, expected 2"
+  grep -qF "quorvel: $message" err || fail "$args: said $(head -1 err), expected $message"
+  [ "$(cat kept.c)" = old ] || fail "$args: the output was touched"
+  [ ! -e x.h ] && [ ! -e x.d ] || fail "$args: wrote a header or depfile"
+done <<'CASES'
+-r web --index site|--index needs --header: the index is declared there
+-r web --root web|--root sets where the keys of --index start
+-r web --index site --header x.h --root web/img|'web/.hidden/k' is not inside the root 'web/img' (choose it with --root)
+web/index.html --index site --header x.h --root other|'web/index.html' is not inside the root 'other' (choose it with --root)
+- --index site --header x.h|standard input has no path to find it by in an index
+web/index.html web/../web/index.html --index site --header x.h|'web/index.html' and 'web/../web/index.html' both give the key 'web/index.html'
+-r web --index 9x --header x.h|invalid index name '9x'
+-r web --index _X --header x.h|--index _X gives the name '_X_file', a reserved identifier
+web/index.html --name site_files --index site --header x.h|'web/index.html' gives the name 'site_files', which the index also uses
+CASES
+"$quorvel" web/index.html -o - --depfile x.d >/dev/null 2>err
+grep -qF -- '--depfile names the output' err || fail "depfile with -o -: $(cat err)"
+
+# Without -r a folder is skipped as before.
+"$quorvel" web -o plain.c 2>err && fail "a folder without -r converted"
+
+# The depfile, for make: a file added to the folder rebuilds; a removed one does not stop make.
+mkdir -p mk/data && printf a > mk/data/a && printf b > "mk/data/b c"
+cat > mk/Makefile <<'MAKE'
+out.c: ; $(QUORVEL) -r data -o out.c --depfile out.d
+-include out.d
+MAKE
+( cd mk && make -s QUORVEL="$quorvel" ) || fail "make: first build"
+sleep 1.1  # make compares modification times in seconds on some file systems
+rm mk/data/a
+( cd mk && make -s QUORVEL="$quorvel" ) || fail "make after a removal"
+grep -q 'data_a\[' mk/out.c && fail "removed file still embedded"
+sleep 1.1
+printf n > mk/data/new
+( cd mk && make -s QUORVEL="$quorvel" ) || fail "make after an addition"
+grep -q 'data_new\[' mk/out.c || fail "added file not embedded"
+
+# The same through ninja, which reads the depfile (deps = gcc) into its own log.
+mkdir -p nj/data/sub && printf a > nj/data/a && printf b > "nj/data/sub/b c"
+printf 'rule q\n  command = %s -r data -o out.c --depfile out.d\n  depfile = out.d\n  deps = gcc\nbuild out.c: q\n' \
+  "$quorvel" > nj/build.ninja
+( cd nj && ninja >/dev/null ) || fail "ninja: first build"
+sleep 1.1
+printf n > nj/data/sub/new
+( cd nj && ninja >/dev/null ) || fail "ninja after an addition"
+grep -q 'data_sub_new\[' nj/out.c || fail "ninja: added file not embedded"
+sleep 1.1
+rm nj/data/a
+( cd nj && ninja >/dev/null ) || fail "ninja after a removal"
+grep -q 'data_a\[' nj/out.c && fail "ninja: removed file still embedded"
+
+[ "$failures" = 0 ] && echo "cli_index_test: passed"
+exit $((failures != 0))
