@@ -12,7 +12,7 @@
 #include "cli/process_guard.h"
 #include "cli/system_text.h"
 #include "conversion/conversion.h"
-#include "conversion/output_sink.h"
+#include "conversion/files/output_sink.h"
 
 namespace {
 

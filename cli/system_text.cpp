@@ -8,7 +8,7 @@
 // after windows.h
 #include <shellapi.h>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 bool ProgramArguments(int, char**, std::vector<std::string>& arguments, std::string& error) {
   // main's argv holds the arguments in the ANSI code page, where a character it lacks becomes a

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 // `name` in the ANSI code page, character for character; false when that cannot be (see
 // file_io::ToSystemName): never a look-alike.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 #include "framework/CPaintDC.h"
 #include "framework/CWaitCursor.h"
 #include "framework/CWinApp.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
-#include "conversion/array_format.h"
-#include "conversion/declarations.h"
+#include "conversion/text/array_format.h"
+#include "conversion/text/declarations.h"
 
 namespace index_source {
 namespace {

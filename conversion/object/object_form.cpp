@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
+#include "conversion/files/output_file.h"
 #include "conversion/object/layout.h"
-#include "conversion/output_file.h"
 
 namespace {
 

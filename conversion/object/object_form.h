@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "conversion/output_sink.h"
+#include "conversion/files/output_sink.h"
 
 class OutputFile;
 

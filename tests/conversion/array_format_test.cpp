@@ -1,4 +1,4 @@
-#include "conversion/array_format.h"
+#include "conversion/text/array_format.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +57,15 @@ TEST(FormatLines, WorkedExample) {
 // next line into its comment: that final character is shown as a space, until none is left.
 TEST(FormatLines, CommentColumnNeverEndsInSplice) {
   const std::pair<std::string, std::string> cases[] = {
-      {"AB\\", "AB "},    {"A\\\\", "A  "},      {"x?\?/", "x?? "},
-      {"?\?/\\", "??  "}, {"\\\x01\xFF", "   "},  // unprintable bytes are blanks too
-      {"\\ \\ ", "    "}, {"a\\b", "a\\b"},       // only the end of the column matters
-      {"?/", "?/"},       {"//", "//"},
+      {"AB\\", "AB "},
+      {"A\\\\", "A  "},
+      {"x?\?/", "x?? "},
+      {"?\?/\\", "??  "},
+      {"\\\x01\xFF", "   "},  // unprintable bytes are blanks too
+      {"\\ \\ ", "    "},
+      {"a\\b", "a\\b"},  // only the end of the column matters
+      {"?/", "?/"},
+      {"//", "//"},
       // Columns of a vector and more, where the last non-blank is found sixteen at a time.
       {"0123456789abcdef\\", "0123456789abcdef "},
       {"0123456789abcde?\?/", "0123456789abcde?? "},

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <thread>
 
-#include "conversion/array_format.h"
 #include "conversion/conversion.h"
-#include "conversion/file_io.h"
-#include "conversion/output_sink.h"
+#include "conversion/files/file_io.h"
+#include "conversion/files/output_sink.h"
+#include "conversion/text/array_format.h"
 #include "test_support.h"
 
 #ifdef _WIN32

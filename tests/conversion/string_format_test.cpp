@@ -1,4 +1,4 @@
-#include "conversion/string_format.h"
+#include "conversion/text/string_format.h"
 
 #include <gtest/gtest.h>
 

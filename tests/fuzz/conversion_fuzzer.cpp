@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/array_format.h"
 #include "conversion/conversion.h"
-#include "conversion/string_format.h"
+#include "conversion/text/array_format.h"
+#include "conversion/text/string_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "conversion/array_format.h"
+#include "conversion/text/array_format.h"
 
 #include <array>
 #include <cstring>

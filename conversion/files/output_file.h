@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 class OutputFile {
  public:

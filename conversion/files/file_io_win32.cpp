@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 namespace file_io {
 namespace {

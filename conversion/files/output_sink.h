@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 class OutputSink {
  public:

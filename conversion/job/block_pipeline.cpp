@@ -1,10 +1,10 @@
-#include "conversion/block_pipeline.h"
+#include "conversion/job/block_pipeline.h"
 
 #include <cstdint>
 #include <cstring>
 #include <system_error>
 
-#include "conversion/output_sink.h"
+#include "conversion/files/output_sink.h"
 
 namespace {
 

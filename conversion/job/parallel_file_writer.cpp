@@ -1,4 +1,4 @@
-#include "conversion/parallel_file_writer.h"
+#include "conversion/job/parallel_file_writer.h"
 
 #include <exception>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "conversion/file_io.h"
-#include "conversion/input_sequence.h"
+#include "conversion/files/file_io.h"
+#include "conversion/job/input_sequence.h"
 
 std::string ParallelFileWriter::Run() {
   std::thread helper;

@@ -1,4 +1,4 @@
-#include "conversion/output_file.h"
+#include "conversion/files/output_file.h"
 
 #include <atomic>
 #include <chrono>

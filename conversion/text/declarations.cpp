@@ -1,6 +1,6 @@
-#include "conversion/declarations.h"
+#include "conversion/text/declarations.h"
 
-#include "conversion/array_format.h"
+#include "conversion/text/array_format.h"
 
 namespace declarations {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "conversion/output_file.h"
+#include "conversion/files/output_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "conversion/conversion.h"
-#include "conversion/output_file.h"
+#include "conversion/files/output_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "conversion/file_io.h"
-#include "conversion/output_style.h"
+#include "conversion/files/file_io.h"
+#include "conversion/text/output_style.h"
 
 // What a piece's buffer needs beyond Piece::size: the formatters store whole table rows.
 constexpr size_t kFormatOverrun = 4;

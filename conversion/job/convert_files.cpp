@@ -1,13 +1,13 @@
 #include <memory>
 
-#include "conversion/block_pipeline.h"
 #include "conversion/conversion.h"
-#include "conversion/file_io.h"
-#include "conversion/input_sequence.h"
+#include "conversion/files/file_io.h"
+#include "conversion/files/output_file.h"
+#include "conversion/files/output_sink.h"
+#include "conversion/job/block_pipeline.h"
+#include "conversion/job/input_sequence.h"
+#include "conversion/job/parallel_file_writer.h"
 #include "conversion/object/object_form.h"
-#include "conversion/output_file.h"
-#include "conversion/output_sink.h"
-#include "conversion/parallel_file_writer.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <string>
 
-#include "conversion/array_format.h"
 #include "conversion/conversion.h"
-#include "conversion/declarations.h"
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
+#include "conversion/files/output_file.h"
 #include "conversion/index/index_source.h"
-#include "conversion/output_file.h"
+#include "conversion/text/array_format.h"
+#include "conversion/text/declarations.h"
 
 namespace {
 

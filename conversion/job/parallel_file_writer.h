@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 class InputSequence;
 

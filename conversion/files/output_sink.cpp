@@ -1,4 +1,4 @@
-#include "conversion/output_sink.h"
+#include "conversion/files/output_sink.h"
 
 DescriptorSink::DescriptorSink(file_io::Handle file)
     : m_file(file), m_identity(file_io::Identity(file)), m_device(file_io::IsDevice(file)) {}

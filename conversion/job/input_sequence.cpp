@@ -1,13 +1,13 @@
-#include "conversion/input_sequence.h"
+#include "conversion/job/input_sequence.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "conversion/array_format.h"
-#include "conversion/declarations.h"
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 #include "conversion/index/index_source.h"
-#include "conversion/string_format.h"
+#include "conversion/text/array_format.h"
+#include "conversion/text/declarations.h"
+#include "conversion/text/string_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "conversion/file_io.h"
+#include "conversion/files/file_io.h"
 
 namespace file_io {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/output_style.h"
+#include "conversion/text/output_style.h"
 
 namespace declarations {
 
