@@ -1,7 +1,7 @@
-// COFF objects (Microsoft PE/COFF specification, section 4 onwards) as the mingw-w64 linker and
-// the MSVC one read them: the file header, the section headers, each array's data in a section of
-// its own, then the symbol table and the string table. No time stamp: the same inputs give the
-// same bytes.
+// COFF objects (Microsoft's PE Format documentation, "COFF File Header" on) as the mingw-w64
+// and the MSVC linkers read them: the file header, the section headers, each array's data in a
+// section of its own, then the symbol table and the string table. No time stamp: the same inputs
+// give the same bytes.
 #include <string_view>
 
 #include "conversion/object/layout.h"
