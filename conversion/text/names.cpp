@@ -144,7 +144,7 @@ std::vector<std::string> NameProblems(const std::vector<std::string>& inputs,
         hazardous = true;
       }
     }
-    if (hazardous) continue;
+    // Two arrays of one name never compile, whatever else is wrong with the name: told too.
     claim(name, i);
     if (sizeSymbols) claim(size, i);
   }

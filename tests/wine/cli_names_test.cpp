@@ -104,6 +104,13 @@ class CliNames : public testing::Test {
   std::string m_dir;
 };
 
+// The warning for a name derived from `input` that is a reserved identifier.
+std::string ReservedNameWarning(const std::string& input, const std::string& name) {
+  return "quorvel: warning: '" + input + "' gives the name '" + name +
+         "', a reserved identifier (beginning with __ or _ and a capital letter): the output may "
+         "not compile; choose other names with --name (one FILE) or --prefix\r\n";
+}
+
 // Greek beside its ASCII look-alike, CJK, and a path past 259 characters: as inputs and as the
 // output. The path comments hold the names in UTF-8, as the window program writes them.
 TEST_F(CliNames, NamesReachTheSystemWhole) {
@@ -118,6 +125,9 @@ TEST_F(CliNames, NamesReachTheSystemWhole) {
   wintest::WriteBytes(In(longInput), "long");
 
   const std::vector<std::string> inputs{kOmega + ".bin", kNihon + ".bin", longInput};
+  // Each byte of a name outside ASCII becomes '_': reserved names, which the run warns of.
+  const std::string warnings = ReservedNameWarning(kOmega + ".bin", "___bin") +
+                               ReservedNameWarning(kNihon + ".bin", "_______bin");
   const std::string expected = Expected(inputs);
   ASSERT_NE(expected.find("//\t" + kOmega + ".bin\r\n\t0x6F, "), std::string::npos);
   const std::string longOutput = folder + "\\" + std::string(150, 'o') + ".c";
@@ -127,7 +137,7 @@ TEST_F(CliNames, NamesReachTheSystemWhole) {
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
     const Outcome run = Run(arguments);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, warnings);
     EXPECT_EQ(wintest::ReadBytes(In(output)), expected);
   }
   EXPECT_EQ(wintest::ReadBytes(In("O.c")), "previous output");
@@ -146,8 +156,10 @@ TEST_F(CliNames, MessagesNameTheFiles) {
   const Outcome run = Run({"-o", "out.c", kOmega + "-missing.bin", kNihon});
   EXPECT_EQ(run.exitCode, 1);
   const std::string notFound = wintest::SystemReason(ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(run.err, "quorvel: " + kOmega + "-missing.bin: " + notFound + " (skipped)\r\n" +
-                         "quorvel: " + kNihon + ": " + notFound + " (skipped)\r\n" +
+  EXPECT_EQ(run.err, ReservedNameWarning(kOmega + "-missing.bin", "___missing_bin") +
+                         ReservedNameWarning(kNihon, "______") + "quorvel: " + kOmega +
+                         "-missing.bin: " + notFound + " (skipped)\r\n" + "quorvel: " + kNihon +
+                         ": " + notFound + " (skipped)\r\n" +
                          "quorvel: out.c: not written: no FILE could be read\r\n");
   EXPECT_EQ(wintest::ReadBytes(In("out.c")), "previous output");
   EXPECT_EQ(wintest::FolderNames(m_dir), std::vector<std::string>{"out.c"});
