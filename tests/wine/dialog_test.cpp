@@ -25,6 +25,33 @@ constexpr char kNihon[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // CJK "Japan"
 constexpr char kReplacement[] = "\xEF\xBF\xBD";        // U+FFFD, what a lone surrogate becomes
 constexpr char kEllipsis[] = "\xE2\x80\xA6";
 
+// Where the line that shows `path` in a box's text ends, or npos. A path wider than the box may
+// be is shown shortened in the middle: its start, an ellipsis, and its end from the file name
+// on. How wide a path is depends on the folder the tests run in, so either form is taken.
+size_t EndOfShownPath(const std::string& box, const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('\\'));
+  for (size_t start = 0; start < box.size();) {
+    const size_t end = std::min(box.find('\n', start), box.size());
+    const std::string line = box.substr(start, end - start);
+    if (line == path) return end;
+    const size_t cut = line.find(kEllipsis);
+    if (cut != std::string::npos && cut > 0) {
+      const std::string head = line.substr(0, cut);
+      const std::string tail = line.substr(cut + sizeof kEllipsis - 1);
+      const bool shortened = head.size() + tail.size() < path.size() &&
+                             path.compare(0, head.size(), head) == 0 &&
+                             path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+      if (shortened && tail.size() >= name.size()) return end;
+    }
+    start = end + 1;
+  }
+  return std::string::npos;
+}
+
+bool ShowsPath(const std::string& box, const std::string& path) {
+  return EndOfShownPath(box, path) != std::string::npos;
+}
+
 RECT WorkArea(HWND window) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
@@ -431,7 +458,7 @@ TEST_F(Failure, MessageBoxNamesTheFileAndTheReason) {
       settings.outputPath = c.output;
       const auto result = ConvertFiles(settings, inputs);
       ASSERT_EQ(result.status, ConversionResult::Status::OutputFailed);
-      EXPECT_NE(box.find(m_out + "\\" + c.output), std::string::npos) << "the full path: " << box;
+      EXPECT_TRUE(ShowsPath(box, m_out + "\\" + c.output)) << "the full path: " << box;
       EXPECT_FALSE(result.outputError.empty());
       EXPECT_NE(box.find(result.outputError), std::string::npos) << box;
 
@@ -461,11 +488,14 @@ TEST_F(Failure, NothingReadableKeepsThePreviousOutput) {
       DeleteFileA(gone.c_str());
       const std::string box = d.ClickExpectingMessageBox(IDOK);
       EXPECT_NE(box.find("Nothing was written"), std::string::npos) << box;
-      EXPECT_NE(box.find(output), std::string::npos) << box;
-      EXPECT_NE(box.find(gone + "\n    " + wintest::SystemReason(ERROR_FILE_NOT_FOUND)),
-                std::string::npos)
+      EXPECT_TRUE(ShowsPath(box, output)) << box;
+      const size_t goneShown = EndOfShownPath(box, gone);
+      ASSERT_NE(goneShown, std::string::npos) << box;
+      EXPECT_EQ(
+          box.substr(goneShown).rfind("\n    " + wintest::SystemReason(ERROR_FILE_NOT_FOUND), 0),
+          0u)
           << box;
-      EXPECT_NE(box.find(folder), std::string::npos) << box;
+      EXPECT_TRUE(ShowsPath(box, folder)) << box;
     });
     EXPECT_EQ(Outputs(),
               previous ? std::vector<std::string>{"hex.cpp"} : std::vector<std::string>{});
