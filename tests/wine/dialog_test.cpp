@@ -272,13 +272,12 @@ TEST_F(Drops, AppendInOrderWithDuplicatesAndFolders) {
                                        first, folder,    inputs[1]};
     EXPECT_EQ(d.Entries(), all);
     const std::string box = d.ClickExpectingMessageBox(IDOK);
-    EXPECT_NE(box.find("Folders are not converted (drop the files in them):\n" + folder),
-              std::string::npos)
+    EXPECT_NE(box.find("Folders are not converted (drop the files in them):\n"), std::string::npos)
         << box;
-    // The same file twice defines its array twice.
-    EXPECT_NE(box.find("'" + first + "' and '" + first + "' both give the name 'first_bin'"),
-              std::string::npos)
-        << box;
+    EXPECT_TRUE(ShowsPath(box, folder)) << box;
+    // The same file twice defines its array twice. Each path may be shortened in the middle.
+    EXPECT_NE(box.find("\\first.bin' and '"), std::string::npos) << box;
+    EXPECT_NE(box.find("\\first.bin' both give the name 'first_bin'"), std::string::npos) << box;
     EXPECT_EQ(d.Entries(), all);
   });
   const std::vector<std::string> readable{first, inputs[0], inputs[1], inputs[2], first, inputs[1]};

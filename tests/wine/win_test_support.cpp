@@ -199,7 +199,14 @@ ScratchDir::ScratchDir() {
   std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
                                      : std::string("outside-a-test");
   std::replace(name.begin(), name.end(), '/', '_');
-  const auto path = std::filesystem::current_path() / "scratch" / name;
+  // Under the system's folder for temporary files, not the build folder: how deep the checkout
+  // is must not change what the tests see (a box shortens wide paths; names near MAX_PATH).
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  const std::filesystem::path base = length > 0 && length <= MAX_PATH
+                                         ? std::filesystem::path(std::wstring(temp, length))
+                                         : std::filesystem::current_path();
+  const auto path = base / "quorvel-tests" / name;
   std::error_code error;
   std::filesystem::remove_all(path, error);
   std::filesystem::create_directories(path, error);

@@ -45,8 +45,9 @@ bool PathExists(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 
-// A fresh folder for one test: scratch\SUITE.TEST under the current directory, emptied first.
-// Kept afterwards to look at when a test fails.
+// A fresh folder for one test: quorvel-tests\SUITE.TEST under the system's folder for temporary
+// files (in the build's own Wine prefix), emptied first. Kept afterwards to look at when a test
+// fails.
 class ScratchDir {
  public:
   ScratchDir();
