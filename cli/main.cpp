@@ -34,10 +34,14 @@ int Run(int argc, char** argv) {
   switch (line.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
-      std::fputs(
-          line.action == CommandLine::Action::Help ? kUsage : "quorvel " QUORVEL_VERSION "\n",
-          stdout);
-      if (std::fflush(stdout) == 0) return kExitConverted;
+      // A text longer than stdio's buffer is written by fputs itself, whose failure fflush, with
+      // nothing left to write, would not repeat.
+      if (std::fputs(
+              line.action == CommandLine::Action::Help ? kUsage : "quorvel " QUORVEL_VERSION "\n",
+              stdout) != EOF &&
+          std::fflush(stdout) == 0) {
+        return kExitConverted;
+      }
       Report("standard output", std::strerror(errno));
       return kExitIncomplete;
     case CommandLine::Action::UsageError:
