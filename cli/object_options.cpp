@@ -36,8 +36,9 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   const auto besideOutput = [&line](const char* extension) {
     return std::filesystem::path(line.settings.outputPath).replace_extension(extension).string();
   };
-  if (line.headerPath.empty() && !build.internalLinkage && beside)
+  if (line.headerPath.empty() && !build.internalLinkage && beside) {
     line.headerPath = besideOutput(".h");
+  }
   // The index is code, which an object of data alone cannot hold: it goes to a C source beside
   // the object, data.o giving data.index.c (not data.c, the usual source of a data.o).
   if (!line.indexName.empty() && build.indexSourcePath.empty()) {
