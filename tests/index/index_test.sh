@@ -31,11 +31,13 @@ convert() {
     --prefix res_ --no-comments --header "$dir/tree.h" -o "$output" --depfile "$dir/tree.d" "$@"
 }
 
-# Compiles FORM's output in DIR with the C compiler CC; prints the objects a program links.
+# Compiles FORM's C source in DIR with the compiler CC and FLAGS; prints the objects a program
+# links.
 compile_output() {
   local form=$1 dir=$2 cc=$3 source=$2/tree.c
+  shift 3
   [ "$form" = object ] && source=$dir/tree.index.c
-  "$cc" -std=c11 "${strict[@]}" -c "$source" -o "$dir/tree-$cc.o"
+  "$cc" "$@" "${strict[@]}" -c "$source" -o "$dir/tree-$cc.o"
   [ "$form" = object ] && echo "$dir/tree.o $dir/tree-$cc.o" || echo "$dir/tree-$cc.o"
 }
 
@@ -56,7 +58,7 @@ for form in "$@"; do
   cmp "$first/tree.h" "$form/tree.h" || { echo "$form: the header differs" >&2; exit 1; }
   for pair in gcc:g++ clang:clang++; do
     cc=${pair%:*} cxx=${pair#*:}
-    objects=$(compile_output "$form" "$form" "$cc")
+    objects=$(compile_output "$form" "$form" "$cc" -std=c11)
     # shellcheck disable=SC2086  # a list of paths without spaces
     "$cc" "check-$cc.o" $objects -o "$form/check-$cc"
     # shellcheck disable=SC2086
@@ -64,13 +66,12 @@ for form in "$@"; do
     "$form/check-$cc" manifest tree
     "$form/check-$cxx" manifest tree
   done
-  if [ "$form" = array ]; then
-    # The array form also compiles as C++, where the header gives the arrays and the index their
-    # external linkage.
-    g++ -std=c++17 "${strict[@]}" -c -x c++ array/tree.c -o array/tree-cxx.o
-    g++ check-g++.o array/tree-cxx.o -o array/check-cxx
-    array/check-cxx manifest tree
-  fi
+  # The C source also compiles as C++ (the string form's thanks to --nul), where the header gives
+  # the arrays and the index their external linkage.
+  objects=$(compile_output "$form" "$form" g++ -std=c++17 -x c++)
+  # shellcheck disable=SC2086
+  g++ check-g++.o $objects -o "$form/check-cxx"
+  "$form/check-cxx" manifest tree
   if [ -n "$mingw" ]; then
     # For Windows the object form writes COFF, with its index source beside it.
     dir=$form
@@ -79,7 +80,7 @@ for form in "$@"; do
       convert object $dir --target $mingw
       cmp "$first/tree.h" $dir/tree.h || { echo "$dir: the header differs" >&2; exit 1; }
     fi
-    objects=$(compile_output "$form" $dir $mingw-gcc)
+    objects=$(compile_output "$form" $dir $mingw-gcc -std=c11)
     # shellcheck disable=SC2086
     $mingw-gcc "check-$mingw-gcc.o" $objects -o $dir/check.exe
     # shellcheck disable=SC2086
