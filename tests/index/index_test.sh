@@ -20,7 +20,7 @@ if ! command -v $mingw-g++ >/dev/null; then
 fi
 
 # Writes FORM's output into DIR: tree.c, or the object tree.o and the index's source beside it,
-# tree.index.c. Further arguments go to quorvel (--target).
+# tree.index.c; its header must be the first form's. Further arguments go to quorvel (--target).
 convert() {
   local form=$1 dir=$2 output=$2/tree.c
   shift 2
@@ -29,6 +29,8 @@ convert() {
   # --nul keeps empty files from giving arrays of zero elements, which ISO C forbids.
   "$quorvel" -r tree --index tree --root tree --form "$form" --nul --type "unsigned char" \
     --prefix res_ --no-comments --header "$dir/tree.h" -o "$output" --depfile "$dir/tree.d" "$@"
+  [ "$dir" = "$first" ] || cmp "$first/tree.h" "$dir/tree.h" ||
+    { echo "$dir: the header differs from $first's" >&2; exit 1; }
 }
 
 # Compiles FORM's C source in DIR with the compiler CC and FLAGS; prints the objects a program
@@ -55,7 +57,6 @@ g++ -std=c++17 "${strict[@]}" -fsyntax-only -I "$first" "$here/check.cpp"
 
 for form in "$@"; do
   [ "$form" = "$first" ] || convert "$form" "$form"
-  cmp "$first/tree.h" "$form/tree.h" || { echo "$form: the header differs" >&2; exit 1; }
   for pair in gcc:g++ clang:clang++; do
     cc=${pair%:*} cxx=${pair#*:}
     objects=$(compile_output "$form" "$form" "$cc" -std=c11)
@@ -77,19 +78,19 @@ for form in "$@"; do
     dir=$form
     if [ "$form" = object ]; then
       dir=object-w64
-      convert object $dir --target $mingw
-      cmp "$first/tree.h" $dir/tree.h || { echo "$dir: the header differs" >&2; exit 1; }
+      convert object "$dir" --target $mingw
     fi
-    objects=$(compile_output "$form" $dir $mingw-gcc -std=c11)
+    objects=$(compile_output "$form" "$dir" $mingw-gcc -std=c11)
     # shellcheck disable=SC2086
-    $mingw-gcc "check-$mingw-gcc.o" $objects -o $dir/check.exe
+    $mingw-gcc "check-$mingw-gcc.o" $objects -o "$dir/check.exe"
     # shellcheck disable=SC2086
-    $mingw-g++ "check-$mingw-g++.o" $objects -o $dir/check-cxx.exe
+    $mingw-g++ "check-$mingw-g++.o" $objects -o "$dir/check-cxx.exe"
   fi
   # The depfile names every file and folder.
   sed 's/ /\\ /g; s|^|  tree/|; s/$/ \\/' manifest > expected
   missing=$(grep -vxFf "$form/tree.d" expected || true)
   [ -z "$missing" ] || { echo "$form: depfile lacks: $missing" >&2; exit 1; }
-  grep -qxF '  tree/top3/mid\ 2 \' "$form/tree.d" || { echo "$form: depfile lacks a folder" >&2; exit 1; }
+  grep -qxF '  tree/top3/mid\ 2 \' "$form/tree.d" ||
+    { echo "$form: depfile lacks a folder" >&2; exit 1; }
 done
 echo "index_test: passed"
