@@ -1,8 +1,8 @@
 #include "cli/options.h"
 
 #include <filesystem>
+#include <iterator>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "cli/object_options.h"
@@ -139,28 +139,39 @@ std::string StandardStream(const std::string& path, const char* name) {
 #endif
 }
 
-// A header (or the object form's index source) written over the output, an input or the other
-// would destroy it: refused before anything is written, by identity, whatever the spelling or
-// links.
-std::string WrittenBesideConflict(const CommandLine& line, const std::string& path,
-                                  const std::string& what, const std::string& option) {
-  if (path == "-") {
-    return "the " + what + " cannot be standard output ('" + option + " -'): name a file";
-  }
+// A file written beside the output over the output, an input or another of them would destroy
+// it: refused before anything is written, by identity, whatever the spelling or links.
+std::string BesideConflict(const CommandLine& line) {
+  struct Beside {
+    const std::string& path;
+    std::string what;
+    const char* option;
+  };
+  const Beside written[] = {{line.headerPath, "header", "--header"},
+                            {line.settings.build.indexSourcePath, "index source", "--index-source"},
+                            {line.depfilePath, "depfile", "--depfile"}};
   const std::string& output = line.settings.outputPath;
-  if (SameFile(path, StandardStream(output, "/dev/stdout"))) {
-    return "the " + what + " '" + path + "' and the output '" + output + "' are the same file";
-  }
-  for (const std::string& input : line.inputs) {
-    if (SameFile(path, StandardStream(input, "/dev/stdin"))) {
-      return "the " + what + " '" + path + "' and the input '" + input +
-             "' are the same file: the " + what + " would overwrite it";
+  for (size_t i = 0; i < std::size(written); ++i) {
+    const auto& [path, what, option] = written[i];
+    if (path.empty()) continue;
+    if (path == "-") {
+      return "the " + what + " cannot be standard output ('" + option + " -'): name a file";
     }
-  }
-  const std::string& source = line.settings.build.indexSourcePath;
-  if (&path != &source && !source.empty() && SameFile(path, source)) {
-    return "the " + what + " '" + path + "' and the index source '" + source +
-           "' are the same file";
+    if (SameFile(path, StandardStream(output, "/dev/stdout"))) {
+      return "the " + what + " '" + path + "' and the output '" + output + "' are the same file";
+    }
+    for (const std::string& input : line.inputs) {
+      if (SameFile(path, StandardStream(input, "/dev/stdin"))) {
+        return "the " + what + " '" + path + "' and the input '" + input +
+               "' are the same file: the " + what + " would overwrite it";
+      }
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (!written[j].path.empty() && SameFile(path, written[j].path)) {
+        return "the " + what + " '" + path + "' and the " + written[j].what + " '" +
+               written[j].path + "' are the same file";
+      }
+    }
   }
   return {};
 }
@@ -185,14 +196,8 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
         "--static and --header exclude each other: a header declares arrays that "
         "other files link to");
   }
-  for (const auto& [path, what, option] :
-       {std::tuple{&line.headerPath, "header", "--header"},
-        std::tuple{&build.indexSourcePath, "index source", "--index-source"}}) {
-    if (path->empty()) continue;
-    if (std::string conflict = WrittenBesideConflict(line, *path, what, option);
-        !conflict.empty()) {
-      return UsageError(std::move(conflict));
-    }
+  if (std::string conflict = BesideConflict(line); !conflict.empty()) {
+    return UsageError(std::move(conflict));
   }
   std::vector<std::string> names;
   for (size_t i = 0; i < line.inputs.size(); ++i) {

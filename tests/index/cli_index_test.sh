@@ -137,7 +137,11 @@ web/index.html web/../web/index.html --index site --header x.h|'web/index.html' 
 web/index.html --name site_files --index site --header x.h|'web/index.html' gives the name 'site_files', which the index also uses
 -r web --index site --header x.h --index-source x.c|--index-source names where --form object writes its --index
 -r web --form object --index-source x.c|--index-source names where --form object writes its --index
--r web --form object --index site --root web --header x.h --index-source ./x.h|the header 'x.h' and the index source './x.h' are the same file
+-r web --form object --index site --root web --header x.h --index-source ./x.h|the index source './x.h' and the header 'x.h' are the same file
+-r web --index site --root web --header x.h --depfile x.h|the depfile 'x.h' and the header 'x.h' are the same file
+-r web --depfile ./kept.c|the depfile './kept.c' and the output 'kept.c' are the same file
+-r web --depfile web/img/p.png|the depfile 'web/img/p.png' and the input 'web/img/p.png' are the same file: the depfile would overwrite it
+-r web --depfile -|the depfile cannot be standard output ('--depfile -'): name a file
 -r web --form object --index site --root web --index-source web/./img/p.png|the index source 'web/./img/p.png' and the input 'web/img/p.png' are the same file: the index source would overwrite it
 -r web --form object --index site --root web --index-source ./kept.c|the index source './kept.c' and the output 'kept.c' are the same file
 -r web --form object --index site --root web --index-source -|the index source cannot be standard output ('--index-source -'): name a file
