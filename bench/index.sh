@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The index of a folder of 10,000 files: the time of one NAME_find call (binary search) against a
 # linear scan of the same table, and what the index adds to the compiler's work against what the
-# data itself costs (gcc -c -O2, user+system CPU time, the median of RUNS). Prints both ratios.
+# data itself costs (gcc -c -O2, user+system CPU time, the median of RUNS), and what the object
+# form's index source costs, its data needing no compiler. Prints the ratios.
 #   bench/index.sh [QUORVEL_BINARY] [RUNS]
 # Needs gcc, python3 and GNU time (Debian: gcc, python3, time).
 set -euo pipefail
@@ -26,6 +27,8 @@ PY
   --no-comments -o tree.c
 # The same data without the index, to weigh the index's own cost.
 "$quorvel" -r tree --header plain.h --type "unsigned char" --form string --no-comments -o plain.c
+# The object form: no compiler reads the data, only the index's source beside the object.
+"$quorvel" -r tree --root tree --index tree --type "unsigned char" --form object -o object.o
 
 cat > lookup.c <<'C'
 #include <stdio.h>
@@ -83,3 +86,5 @@ with=$(cpu tree.c)
 without=$(cpu plain.c)
 awk -v w="$with" -v d="$without" 'BEGIN {
   printf "compile (gcc -O2 -c, CPU s): data %.2f, data and index %.2f: the index adds %.2f s, %.0f%% of the data'"'"'s cost\n", d, w, w - d, 100 * (w - d) / d }'
+awk -v i="$(cpu object.index.c)" -v d="$without" 'BEGIN {
+  printf "object form: the data is not compiled; its index source costs %.2f s, %.0f%% of the string form'"'"'s data\n", i, 100 * i / d }'

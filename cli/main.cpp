@@ -13,6 +13,7 @@
 #include "cli/system_text.h"
 #include "conversion/conversion.h"
 #include "conversion/files/output_sink.h"
+#include "conversion/index/index_source.h"
 
 namespace {
 
@@ -34,10 +35,14 @@ int Run(int argc, char** argv) {
   switch (line.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
-      std::fputs(
-          line.action == CommandLine::Action::Help ? kUsage : "quorvel " QUORVEL_VERSION "\n",
-          stdout);
-      if (std::fflush(stdout) == 0) return kExitConverted;
+      // A text longer than stdio's buffer is written by fputs itself, whose failure fflush, with
+      // nothing left to write, would not repeat.
+      if (std::fputs(
+              line.action == CommandLine::Action::Help ? kUsage : "quorvel " QUORVEL_VERSION "\n",
+              stdout) != EOF &&
+          std::fflush(stdout) == 0) {
+        return kExitConverted;
+      }
       Report("standard output", std::strerror(errno));
       return kExitIncomplete;
     case CommandLine::Action::UsageError:
@@ -57,9 +62,11 @@ int Run(int argc, char** argv) {
     Report(line.headerPath, error);
     return kExitIncomplete;
   }
-  if (!line.depfilePath.empty() && !CanPlaceFile(line.depfilePath, error)) {
-    Report(line.depfilePath, error);
-    return kExitIncomplete;
+  for (const std::string* path : {&line.settings.build.indexSourcePath, &line.depfilePath}) {
+    if (!path->empty() && !CanPlaceFile(*path, error)) {
+      Report(*path, error);
+      return kExitIncomplete;
+    }
   }
 
   const bool toStandardOutput = line.settings.outputPath == "-";
@@ -74,6 +81,13 @@ int Run(int argc, char** argv) {
                         result.outputError)) {
       result.status = ConversionResult::Status::OutputFailed;
       result.failedPath = line.headerPath;
+    }
+    const std::string& indexSource = line.settings.build.indexSourcePath;
+    if (!indexSource.empty() && result.status == ConversionResult::Status::Written &&
+        !WriteWholeFile(indexSource, index_source::Source(line.settings.build, result.arrays),
+                        result.outputError)) {
+      result.status = ConversionResult::Status::OutputFailed;
+      result.failedPath = indexSource;
     }
   } else {
     result = ConvertFiles(line.settings, line.inputs, line.headerPath);

@@ -14,6 +14,10 @@ std::string ReadTarget(std::string_view name, BuildOptions& build) {
 
 std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   BuildOptions& build = line.settings.build;
+  if (!build.indexSourcePath.empty() &&
+      (build.form != OutputForm::Object || line.indexName.empty())) {
+    return "--index-source names where --form object writes its --index";
+  }
   if (build.form != OutputForm::Object) {
     return build.target.empty() ? std::string() : "--target is for --form object";
   }
@@ -27,11 +31,22 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   std::error_code error;
   const std::filesystem::file_status output =
       std::filesystem::status(line.settings.outputPath, error);
-  const bool beside = !std::filesystem::exists(output) || std::filesystem::is_regular_file(output);
-  if (line.headerPath.empty() && !build.internalLinkage && line.settings.outputPath != "-" &&
-      beside) {
-    line.headerPath =
-        std::filesystem::path(line.settings.outputPath).replace_extension(".h").string();
+  const bool beside = line.settings.outputPath != "-" && (!std::filesystem::exists(output) ||
+                                                          std::filesystem::is_regular_file(output));
+  const auto besideOutput = [&line](const char* extension) {
+    return std::filesystem::path(line.settings.outputPath).replace_extension(extension).string();
+  };
+  if (line.headerPath.empty() && !build.internalLinkage && beside) {
+    line.headerPath = besideOutput(".h");
+  }
+  // The index is code, which an object of data alone cannot hold: it goes to a C source beside
+  // the object, data.o giving data.index.c (not data.c, the usual source of a data.o).
+  if (!line.indexName.empty() && build.indexSourcePath.empty()) {
+    if (!beside) {
+      return "--index with --form object writes a C source beside the object: name it with "
+             "--index-source, as the output is not a file";
+    }
+    build.indexSourcePath = besideOutput(".index.c");
   }
   return {};
 }

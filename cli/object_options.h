@@ -11,5 +11,6 @@ std::string ReadTarget(std::string_view name, BuildOptions& build);
 
 // Once every argument is read: --target only with the object form; without -o, hex.o (hex.obj
 // for Windows); without --header, the declarations beside the object (hex.o gives hex.h), as C
-// and C++ see the data only through them. An error message, or empty.
+// and C++ see the data only through them; with --index, its C source beside the object (hex.o
+// gives hex.index.c). An error message, or empty.
 std::string ObjectDefaults(CommandLine& line, bool outputGiven);

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -56,7 +57,8 @@ const char kUsage[] =
     "                            special files skipped and told\n"
     "      --index NAME          with --header, a table of the files by path relative to\n"
     "                            --root and NAME_find(\"css/main.css\"), NULL when absent\n"
-    "                            (array and string forms)\n"
+    "                            (with --form object, in a C source beside it: hex.index.c)\n"
+    "      --index-source FILE.c where --form object writes the index's C source\n"
     "      --root DIR            where the index's paths start, default the current folder\n"
     "      --depfile FILE        also a Make/Ninja dependency file naming every input\n"
     "\n"
@@ -137,19 +139,38 @@ std::string StandardStream(const std::string& path, const char* name) {
 #endif
 }
 
-// A header written over the output or an input would destroy it: refused before anything is
-// written, by identity, whatever the spelling or links.
-std::string HeaderConflict(const CommandLine& line) {
-  const std::string& header = line.headerPath;
-  if (header == "-") return "the header cannot be standard output ('--header -'): name a file";
+// A file written beside the output over the output, an input or another of them would destroy
+// it: refused before anything is written, by identity, whatever the spelling or links.
+std::string BesideConflict(const CommandLine& line) {
+  struct Beside {
+    const std::string& path;
+    std::string what;
+    const char* option;
+  };
+  const Beside written[] = {{line.headerPath, "header", "--header"},
+                            {line.settings.build.indexSourcePath, "index source", "--index-source"},
+                            {line.depfilePath, "depfile", "--depfile"}};
   const std::string& output = line.settings.outputPath;
-  if (SameFile(header, StandardStream(output, "/dev/stdout"))) {
-    return "the header '" + header + "' and the output '" + output + "' are the same file";
-  }
-  for (const std::string& input : line.inputs) {
-    if (SameFile(header, StandardStream(input, "/dev/stdin"))) {
-      return "the header '" + header + "' and the input '" + input +
-             "' are the same file: the header would overwrite it";
+  for (size_t i = 0; i < std::size(written); ++i) {
+    const auto& [path, what, option] = written[i];
+    if (path.empty()) continue;
+    if (path == "-") {
+      return "the " + what + " cannot be standard output ('" + option + " -'): name a file";
+    }
+    if (SameFile(path, StandardStream(output, "/dev/stdout"))) {
+      return "the " + what + " '" + path + "' and the output '" + output + "' are the same file";
+    }
+    for (const std::string& input : line.inputs) {
+      if (SameFile(path, StandardStream(input, "/dev/stdin"))) {
+        return "the " + what + " '" + path + "' and the input '" + input +
+               "' are the same file: the " + what + " would overwrite it";
+      }
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (!written[j].path.empty() && SameFile(path, written[j].path)) {
+        return "the " + what + " '" + path + "' and the " + written[j].what + " '" +
+               written[j].path + "' are the same file";
+      }
     }
   }
   return {};
@@ -175,10 +196,8 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
         "--static and --header exclude each other: a header declares arrays that "
         "other files link to");
   }
-  if (!line.headerPath.empty()) {
-    if (std::string conflict = HeaderConflict(line); !conflict.empty()) {
-      return UsageError(std::move(conflict));
-    }
+  if (std::string conflict = BesideConflict(line); !conflict.empty()) {
+    return UsageError(std::move(conflict));
   }
   std::vector<std::string> names;
   for (size_t i = 0; i < line.inputs.size(); ++i) {
@@ -207,6 +226,9 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
   if (forBuilds) build.names = std::move(names);
   if (!line.headerPath.empty()) {
     build.headerInclude = IncludePath(line.headerPath, line.settings.outputPath);
+    if (!build.indexSourcePath.empty()) {
+      build.indexSourceInclude = IncludePath(line.headerPath, build.indexSourcePath);
+    }
   }
   return line;
 }
@@ -283,7 +305,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return UsageError("option '" + std::string(option) + "' takes no value ('" +
                         std::string(argument) + "')");
     }
-    const bool isFolders = option == "--root" || option == "--depfile";
+    const bool isFolders =
+        option == "--root" || option == "--depfile" || option == "--index-source";
     if (!isOutput && !isBytes && !isBuild && !isFolders) {
       return UsageError(argument.rfind("--", 0) == 0
                             ? "unrecognized option '" + std::string(option) + "'"
@@ -321,9 +344,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.headerPath = std::string(value);
     } else if (option == "--index" || isFolders) {
       if (value.empty()) return UsageError("the value of " + std::string(option) + " is empty");
-      (option == "--index"  ? line.indexName
-       : option == "--root" ? line.rootPath
-                            : line.depfilePath) = value;
+      (option == "--index"     ? line.indexName
+       : option == "--root"    ? line.rootPath
+       : option == "--depfile" ? line.depfilePath
+                               : build.indexSourcePath) = value;
     } else if (option == "--name") {
       if (!IsIdentifier(value)) {
         return UsageError("invalid name '" + std::string(value) +
@@ -347,9 +371,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
-  if (!line.indexName.empty() && line.settings.build.form == OutputForm::Object) {
-    return UsageError("--index is not available with --form object: use --form array or string");
-  }
   if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
     return UsageError(error);
   }

@@ -30,6 +30,10 @@ struct BuildOptions {
   // With a name, an index of the arrays by key (one per input) follows them: see index_source.
   std::string indexName;
   std::vector<std::string> indexKeys;
+  // The object form holds no code: its index goes to a C source of its own, which includes the
+  // header by this spelling (index_source::Source).
+  std::string indexSourcePath;
+  std::string indexSourceInclude;
 
   // Whether the text differs from the classic format in more than the names.
   bool Any() const {
@@ -125,8 +129,9 @@ bool CanPlaceFile(const std::string& path, std::string& error);
 // is written beside its final name and put in place only when complete; anything else
 // (a device, a pipe, a path naming an open descriptor such as /dev/stdout) is written through.
 // When not one input can be read there is nothing to write: a previous file stays as it was.
-// With `headerPath`, the declarations of what was written go there too, and neither file
-// replaces its previous one until both are complete.
+// With `headerPath`, the declarations of what was written go there too (and with the object
+// form's index, its source to build.indexSourcePath), and no file replaces its previous one
+// until all are complete.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs,
                               const std::string& headerPath = {});

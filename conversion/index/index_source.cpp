@@ -119,6 +119,15 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
   return text;
 }
 
+std::string Source(const BuildOptions& options, const std::vector<WrittenArray>& arrays) {
+  std::string text;
+  Line(text,
+       "/* The index of the object's arrays by path: compile and link it with the object. */");
+  Line(text, "#include \"" + options.indexSourceInclude + "\"");
+  return text + Definitions(options.indexName, arrays, options.names, options.indexKeys,
+                            options.elementType);
+}
+
 std::string Declarations(std::string_view name) {
   const std::string n(name);
   std::string guard = "QUORVEL_INDEX_" + n;

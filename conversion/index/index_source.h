@@ -25,6 +25,10 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
                         const std::vector<std::string>& names, const std::vector<std::string>& keys,
                         ElementType type);
 
+// For the object form: a C source of the header's include and the Definitions, so that the
+// object needs no relocations (the table points at the arrays) and no code.
+std::string Source(const BuildOptions& options, const std::vector<WrittenArray>& arrays);
+
 // The declarations, after the arrays' own, in a guard of their own.
 std::string Declarations(std::string_view name);
 

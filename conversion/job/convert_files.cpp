@@ -4,6 +4,7 @@
 #include "conversion/files/file_io.h"
 #include "conversion/files/output_file.h"
 #include "conversion/files/output_sink.h"
+#include "conversion/index/index_source.h"
 #include "conversion/job/block_pipeline.h"
 #include "conversion/job/input_sequence.h"
 #include "conversion/job/parallel_file_writer.h"
@@ -85,22 +86,27 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     return result;
   }
 
-  // The header describes the output: both are complete before either replaces its previous
-  // file, and a failure of either leaves both as they were.
-  OutputFile header;
-  if (!headerPath.empty()) {
-    const std::string text = DeclarationHeader(settings.build, result.arrays, headerPath);
-    if (!header.Open(headerPath) || !header.WriteWhole(text) || !header.Finish(text.size())) {
-      ConversionResult failed = OutputFailure(header.Error());
-      failed.failedPath = headerPath;
-      return failed;
+  // The header (and the object form's index source) describe the output: all are complete
+  // before any replaces its previous file, and a failure of one leaves all as they were.
+  const std::string* const paths[] = {&headerPath, &settings.build.indexSourcePath};
+  OutputFile companions[2];
+  const auto failedAt = [](const std::string& path, const OutputFile& companion) {
+    ConversionResult failed = OutputFailure(companion.Error());
+    failed.failedPath = path;
+    return failed;
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    if (paths[i]->empty()) continue;
+    const std::string text = i == 0 ? DeclarationHeader(settings.build, result.arrays, headerPath)
+                                    : index_source::Source(settings.build, result.arrays);
+    if (!companions[i].Open(*paths[i]) || !companions[i].WriteWhole(text) ||
+        !companions[i].Finish(text.size())) {
+      return failedAt(*paths[i], companions[i]);
     }
   }
   if (!file.Finish(size) || !file.Place()) return OutputFailure(file.Error());
-  if (!headerPath.empty() && !header.Place()) {
-    ConversionResult failed = OutputFailure(header.Error());
-    failed.failedPath = headerPath;
-    return failed;
+  for (size_t i = 0; i < 2; ++i) {
+    if (!paths[i]->empty() && !companions[i].Place()) return failedAt(*paths[i], companions[i]);
   }
   return result;
 }

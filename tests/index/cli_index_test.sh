@@ -53,6 +53,59 @@ keys=$(grep -o '^	{ "[^"]*"' site.c | sed 's/^	{ "//; s/"$//' | tr '\n' '|')
 grep -q 'const char a_b_c\[\]' site.c || fail "array of key 'a b/c' not named a_b_c"
 rm -f web/dangling web/pipe web/img/up && chmod 755 web/locked
 
+# The object form's index: a C source beside the object (site.o gives site.index.c), or where
+# --index-source names it, including the header by its path from there; with -o - it must be
+# named. Each is compiled and linked with the object, and finds a file by its path.
+cat > find.c <<'C'
+#include <stdio.h>
+#include <string.h>
+#include "site.h"
+int main(void) {
+  const struct site_file *entry = site_find("a b/c");
+  return !(entry && entry->size == 1 && memcmp(entry->data, "y", 1) == 0 && site_count == 5 &&
+           site_find("a b") == NULL);
+}
+C
+mkdir -p obj/inc obj/src
+"$quorvel" -r web --form object --index site --root web -o obj/site.o || fail "object index: status $?"
+[ "$(ls obj)" = "inc
+site.h
+site.index.c
+site.o
+src" ] || fail "object index: wrote $(ls obj | tr '\n' ' ')"
+"$quorvel" -r web --form object --index site --root web -o obj/named.o --header obj/inc/site.h \
+  --index-source obj/src/index.c || fail "named index source: status $?"
+"$quorvel" -r web --form object --index site --root web -o - --header obj/inc/site.h \
+  --index-source obj/src/piped.c > obj/piped.o || fail "index source with -o -: status $?"
+for built in site.o:site.index.c named.o:src/index.c piped.o:src/piped.c; do
+  object=obj/${built%:*} source=obj/${built#*:}
+  include=obj/inc
+  [ "$object" = obj/site.o ] && include=obj
+  # The source finds the header from its own folder: no -I for it.
+  gcc -std=c99 -Wall -Wextra -pedantic-errors -Werror -c "$source" -o index.o &&
+    gcc -I "$include" find.c index.o "$object" -o find && ./find ||
+    fail "object index $object: does not build or find"
+done
+# Nothing is written when the index source cannot be: the previous files stay, nothing stray.
+printf 'previous' > obj/site.o
+for bad in /dev/full nowhere/x.c; do
+  "$quorvel" -r web --form object --index site --root web -o obj/site.o --index-source "$bad" \
+    2>err; status=$?
+  [ "$status" = 1 ] || fail "index source $bad: status $status, expected 1"
+  reason='No space left on device'
+  [ "$bad" = /dev/full ] || reason='No such file or directory'
+  grep -qxF "quorvel: $bad: $reason" err || fail "index source $bad: said $(cat err)"
+  [ "$(cat obj/site.o)" = previous ] && grep -q site_find obj/site.h &&
+    [ "$(ls obj | tr '\n' ' ')" = "inc named.o piped.o site.h site.index.c site.o src " ] ||
+    fail "index source $bad: touched the object's files"
+done
+for output in - /dev/null; do
+  "$quorvel" -r web --form object --index site --root web -o "$output" --header x.h \
+    >/dev/null 2>err && fail "object index to $output without --index-source accepted"
+  grep -qF 'quorvel: --index with --form object writes a C source beside the object: name it with --index-source, as the output is not a file' err ||
+    fail "object index to $output: said $(head -1 err)"
+done
+
 # Names from paths: unique per folder; two paths that give one name are an error.
 "$quorvel" -r web other -o two.c 2>/dev/null || fail "two folders: status $?"
 grep -q 'other_o_txt' two.c && grep -q 'web_img_p_png' two.c || fail "names from two folders"
@@ -65,12 +118,13 @@ printf 'old' > kept.c
 while IFS='|' read -r args message; do
   eval "set -- $args"
   printf 'old' > kept.c
-  rm -f x.h x.d
+  rm -f x.h x.d x.c kept.h kept.index.c
   "$quorvel" "$@" -o kept.c 2>err; status=$?
   [ "$status" = 2 ] || fail "$args: status $status, expected 2"
   grep -qF "quorvel: $message" err || fail "$args: said $(head -1 err), expected $message"
   [ "$(cat kept.c)" = old ] || fail "$args: the output was touched"
-  [ ! -e x.h ] && [ ! -e x.d ] || fail "$args: wrote a header or depfile"
+  [ ! -e x.h ] && [ ! -e x.d ] && [ ! -e x.c ] && [ ! -e kept.h ] && [ ! -e kept.index.c ] ||
+    fail "$args: wrote a header, index source or depfile"
 done <<'CASES'
 -r web --index site|--index needs --header: the index is declared there
 -r web --root web|--root sets where the keys of --index start
@@ -81,6 +135,16 @@ web/index.html web/../web/index.html --index site --header x.h|'web/index.html' 
 -r web --index 9x --header x.h|invalid index name '9x'
 -r web --index _X --header x.h|--index _X gives the name '_X_file', a reserved identifier
 web/index.html --name site_files --index site --header x.h|'web/index.html' gives the name 'site_files', which the index also uses
+-r web --index site --header x.h --index-source x.c|--index-source names where --form object writes its --index
+-r web --form object --index-source x.c|--index-source names where --form object writes its --index
+-r web --form object --index site --root web --header x.h --index-source ./x.h|the index source './x.h' and the header 'x.h' are the same file
+-r web --index site --root web --header x.h --depfile x.h|the depfile 'x.h' and the header 'x.h' are the same file
+-r web --depfile ./kept.c|the depfile './kept.c' and the output 'kept.c' are the same file
+-r web --depfile web/img/p.png|the depfile 'web/img/p.png' and the input 'web/img/p.png' are the same file: the depfile would overwrite it
+-r web --depfile -|the depfile cannot be standard output ('--depfile -'): name a file
+-r web --form object --index site --root web --index-source web/./img/p.png|the index source 'web/./img/p.png' and the input 'web/img/p.png' are the same file: the index source would overwrite it
+-r web --form object --index site --root web --index-source ./kept.c|the index source './kept.c' and the output 'kept.c' are the same file
+-r web --form object --index site --root web --index-source -|the index source cannot be standard output ('--index-source -'): name a file
 CASES
 "$quorvel" web/index.html -o - --depfile x.d >/dev/null 2>err
 grep -qF -- '--depfile names the output' err || fail "depfile with -o -: $(cat err)"

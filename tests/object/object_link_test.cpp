@@ -72,6 +72,7 @@ class Fixture {
 struct Expect {
   bool terminator = false;
   int alignment = 0;
+  bool index = false;  // data_find gives each array by its file's name, and nothing for others
 };
 
 // How a program writes a file, starts and ends: through the C library, or, with no C runtime
@@ -120,7 +121,13 @@ std::string Program(const Expect& expect, const Host& host = kCLibrary) {
     if (expect.alignment != 0) {
       text += "  bad |= (uintptr_t)" + n + " % " + std::to_string(expect.alignment) + " != 0;\n";
     }
+    if (expect.index) {
+      const std::string found = "data_find(\"" + input.file + "\")";
+      text += "  bad |= " + found + " == NULL || " + found + "->data != (const void*)" + n +
+              " || " + found + "->size != " + std::to_string(input.bytes.size()) + ";\n";
+    }
   }
+  if (expect.index) text += "  bad |= data_count != 4 || data_find(\"all\") != NULL;\n";
   return text + "  " + host.exit + "\n}\n";
 }
 
@@ -465,16 +472,20 @@ TEST(ObjectI386, LinksWithGccM32) {
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
 }
 
-// x86-64 COFF runs under Wine: the bytes come back through a Windows program.
+// x86-64 COFF runs under Wine: the bytes come back through a Windows program, which also finds
+// each array through the index's C source, compiled by mingw-w64.
 TEST(ObjectCoff, WritesEveryArrayBackUnderWine) {
   const char* const wine = "/usr/lib/wine/wine64";
   if (!HasProgram("x86_64-w64-mingw32-gcc") || !HasProgram(wine)) {
     GTEST_SKIP() << "needs x86_64-w64-mingw32-gcc and " << wine;
   }
   Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target x86_64-w64-mingw32 --size --align 32 -o data.obj"), 0);
-  WriteFile(fixture.Path("main.c"), Program({false, 32}));
-  ASSERT_EQ(Shell(fixture.In("x86_64-w64-mingw32-gcc main.c data.obj -o prog.exe 2>build.err")), 0)
+  ASSERT_EQ(
+      fixture.Quorvel("--target x86_64-w64-mingw32 --size --align 32 --index data -o data.obj"), 0);
+  WriteFile(fixture.Path("main.c"), Program({false, 32, true}));
+  ASSERT_EQ(Shell(fixture.In("x86_64-w64-mingw32-gcc main.c data.index.c data.obj -o prog.exe "
+                             "2>build.err")),
+            0)
       << ReadFile(fixture.Path("build.err"));
   ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
                              "WINEDLLOVERRIDES='mscoree,mshtml=' " +
