@@ -1,8 +1,8 @@
 // The object form read back by the targets' own tools: linked into a program that writes every
-// array back (x86-64 ELF here, x86-64 COFF under Wine), linked only where the program cannot run
-// here (i386), and, for every target, each section's bytes, the symbols and the size objects
-// taken out of the object with binutils and compared with the inputs. A missing tool skips its
-// case visibly.
+// array back (x86-64 ELF here; AArch64, ARM, RISC-V 64 and s390x ELF under qemu-user; COFF under
+// Wine), linked only where the program cannot run here (i386 ELF), and, for every target, each
+// section's bytes, the symbols and the size objects taken out of the object with binutils and
+// compared with the inputs. A missing tool skips its case visibly.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -45,6 +45,12 @@ int Shell(const std::string& command) {
 
 bool HasProgram(const std::string& program) {
   return Shell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+// A compiler may be there without the C library it links against (gcc -m32, a cross gcc).
+bool CanLink(const std::string& build) {
+  return Shell("echo 'int main(void){return 0;}' | " + build +
+               " -x c - -o /dev/null 2>/dev/null") == 0;
 }
 
 // The inputs written to a scratch folder, and quorvel run there on them.
@@ -132,24 +138,32 @@ void ExpectWrittenBack(const Fixture& fixture) {
 
 struct LinkCase {
   std::string label;
-  std::string options;  // quorvel's, besides --form object --size
+  std::string options;  // quorvel's, besides --form object --target --size
   std::string build;    // compiles main.c and links data.o into prog
   std::string prepare;  // run on data.o first; empty for nothing
   std::string needs;    // a program the case needs
   Expect expect;
+  std::string target = "x86_64-linux-gnu";
+  std::string emulator;  // runs prog on another processor (qemu-user); empty to run it here
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.label; }
 
-class LinkX86_64 : public testing::TestWithParam<LinkCase> {};
+// Each target's own compiler and linker, and the program run: natively on x86-64, under
+// qemu-user for the other processors (linked statically, so that no target root is needed).
+class LinkAndRun : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(LinkX86_64, WritesEveryArrayBack) {
+TEST_P(LinkAndRun, WritesEveryArrayBack) {
   const LinkCase& c = GetParam();
-  if (!c.needs.empty() && !HasProgram(c.needs)) {
-    GTEST_SKIP() << c.needs << " is not installed";
+  for (const std::string& program : {c.needs, c.emulator}) {
+    if (!program.empty() && !HasProgram(program)) GTEST_SKIP() << program << " is not installed";
+  }
+  if (!c.emulator.empty() && !CanLink(c.build)) {
+    GTEST_SKIP() << c.build << " cannot link a program here (no C library for " << c.target
+                 << ": scripts/setup.sh installs it)";
   }
   Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --size -o data.o " + c.options), 0)
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.o " + c.options), 0)
       << ReadFile(fixture.Path("quorvel.err"));
   WriteFile(fixture.Path("main.c"), Program(c.expect));
   if (!c.prepare.empty()) {
@@ -158,12 +172,12 @@ TEST_P(LinkX86_64, WritesEveryArrayBack) {
   ASSERT_EQ(Shell(fixture.In(c.build + " main.c -x none data.o -o prog 2>build.err")), 0)
       << ReadFile(fixture.Path("build.err"));
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
-  ASSERT_EQ(Shell(fixture.In("./prog")), 0);
+  ASSERT_EQ(Shell(fixture.In(c.emulator.empty() ? "./prog" : c.emulator + " ./prog")), 0);
   ExpectWrittenBack(fixture);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Linkers, LinkX86_64,
+    X86_64, LinkAndRun,
     testing::Values(
         LinkCase{"gcc_bfd", "", "gcc"},
         LinkCase{"gcc_gold", "", "gcc -fuse-ld=gold", "", "ld.gold"},
@@ -176,6 +190,45 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"align_nul", "--align 4096 --nul", "gcc", "", "", {true, 4096}},
         LinkCase{"align_lld", "--align 16", "clang -fuse-ld=lld", "", "ld.lld", {false, 16}}),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
+
+// Debian's cross compilers; s390x is the big-endian one, whose size objects the program reads
+// in its own byte order.
+INSTANTIATE_TEST_SUITE_P(Cross, LinkAndRun,
+                         testing::Values(LinkCase{"aarch64",
+                                                  "--align 4096 --nul",
+                                                  "aarch64-linux-gnu-gcc -static",
+                                                  "",
+                                                  "aarch64-linux-gnu-gcc",
+                                                  {true, 4096},
+                                                  "aarch64-linux-gnu",
+                                                  "qemu-aarch64"},
+                                         LinkCase{"arm",
+                                                  "--align 8",
+                                                  "arm-linux-gnueabihf-gcc -static",
+                                                  "",
+                                                  "arm-linux-gnueabihf-gcc",
+                                                  {false, 8},
+                                                  "arm-linux-gnueabihf",
+                                                  "qemu-arm"},
+                                         LinkCase{"riscv64",
+                                                  "--align 64 --nul",
+                                                  "riscv64-linux-gnu-gcc -static",
+                                                  "",
+                                                  "riscv64-linux-gnu-gcc",
+                                                  {true, 64},
+                                                  "riscv64-linux-gnu",
+                                                  "qemu-riscv64"},
+                                         LinkCase{"s390x",
+                                                  "--align 16",
+                                                  "s390x-linux-gnu-gcc -static",
+                                                  "",
+                                                  "s390x-linux-gnu-gcc",
+                                                  {false, 16},
+                                                  "s390x-linux-gnu",
+                                                  "qemu-s390x"}),
+                         [](const testing::TestParamInfo<LinkCase>& info) {
+                           return info.param.label;
+                         });
 
 // The program uses one array: the linker drops the sections of the others, and keeps the one.
 TEST(ObjectGcSections, DropsTheArraysNotUsed) {
@@ -454,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // i386 cannot run here: its program is linked, with the C side compiled by gcc -m32.
 TEST(ObjectI386, LinksWithGccM32) {
-  if (Shell("echo 'int main(void){return 0;}' | gcc -m32 -x c - -o /dev/null 2>/dev/null") != 0) {
+  if (!CanLink("gcc -m32")) {
     GTEST_SKIP() << "gcc -m32 cannot link here (gcc-multilib)";
   }
   Fixture fixture;
