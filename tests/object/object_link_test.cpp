@@ -1,8 +1,9 @@
 // The object form read back by the targets' own tools: linked into a program that writes every
-// array back (x86-64 ELF here; AArch64, ARM, RISC-V 64 and s390x ELF under qemu-user; COFF under
-// Wine), linked only where the program cannot run here (i386 ELF), and, for every target, each
-// section's bytes, the symbols and the size objects taken out of the object with binutils and
-// compared with the inputs. A missing tool skips its case visibly.
+// array back (x86-64 ELF here; AArch64, ARM, RISC-V 64 and s390x ELF under qemu-user; x86-64
+// and i386 COFF under Wine, i386 under the emulated 32-bit one), linked only where the program
+// cannot run here (i386 ELF), and, for every target, each section's bytes, the symbols and the size
+// objects taken out of the object with binutils and compared with the inputs. A missing tool skips
+// its case visibly.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -518,23 +519,60 @@ TEST(ObjectI386, LinksWithGccM32) {
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
 }
 
-// x86-64 COFF runs under Wine: the bytes come back through a Windows program.
-TEST(ObjectCoff, WritesEveryArrayBackUnderWine) {
-  const char* const wine = "/usr/lib/wine/wine64";
-  if (!HasProgram("x86_64-w64-mingw32-gcc") || !HasProgram(wine)) {
-    GTEST_SKIP() << "needs x86_64-w64-mingw32-gcc and " << wine;
+// Runs prog.exe in the fixture's folder under Wine, in a Wine prefix of its own: the host's 64-bit
+// Wine, or the emulated one that also runs 32-bit programs (scripts/setup-win32-runtime.sh).
+// Empty when that Wine is not here.
+std::string WineCommand(bool emulated) {
+  const std::string runtime = QUORVEL_WINE32_RUNTIME;
+  const std::string wine = emulated ? runtime + "/wine/lib/wine/wine64" : "/usr/lib/wine/wine64";
+  if (emulated ? !test_support::Exists(runtime + "/ready") : !HasProgram(wine)) return {};
+  // A program that crashes may leave Wine's debugger waiting: the run is bounded.
+  return "WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
+         (emulated ? "WINEDLLPATH='" + runtime + "/root/usr/lib/i386-linux-gnu/wine' " : "") +
+         "timeout 600 " + wine + " prog.exe > /dev/null 2>&1";
+}
+
+// COFF linked by mingw-w64 and run under Wine: the bytes come back through a Windows program.
+// i386 names carry a leading underscore, which its compiler adds to the program's references.
+struct CoffCase {
+  std::string target;
+  std::string options;  // quorvel's, besides --form object --target --size
+  Expect expect;
+  bool emulated;  // 32-bit: runs under the emulated Wine
+};
+
+void PrintTo(const CoffCase& c, std::ostream* out) { *out << c.target; }
+
+class ObjectCoff : public testing::TestWithParam<CoffCase> {};
+
+TEST_P(ObjectCoff, WritesEveryArrayBackUnderWine) {
+  const CoffCase& c = GetParam();
+  const std::string compiler = c.target + "-gcc";
+  if (!HasProgram(compiler)) GTEST_SKIP() << compiler << " is not installed";
+  const std::string wine = WineCommand(c.emulated);
+  if (wine.empty()) {
+    GTEST_SKIP() << (c.emulated ? "no emulated 32-bit Wine in " QUORVEL_WINE32_RUNTIME
+                                  " (scripts/setup.sh prepares it)"
+                                : "wine64 is not installed");
   }
   Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target x86_64-w64-mingw32 --size --align 32 -o data.obj"), 0);
-  WriteFile(fixture.Path("main.c"), Program({false, 32}));
-  ASSERT_EQ(Shell(fixture.In("x86_64-w64-mingw32-gcc main.c data.obj -o prog.exe 2>build.err")), 0)
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj " + c.options), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  WriteFile(fixture.Path("main.c"), Program(c.expect));
+  ASSERT_EQ(Shell(fixture.In(compiler + " main.c data.obj -o prog.exe 2>build.err")), 0)
       << ReadFile(fixture.Path("build.err"));
-  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
-                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
-                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
-            0);
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
+  ASSERT_EQ(Shell(fixture.In(wine)), 0);
   ExpectWrittenBack(fixture);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ObjectCoff,
+    testing::Values(CoffCase{"x86_64-w64-mingw32", "--align 32", {false, 32}, false},
+                    CoffCase{"i686-w64-mingw32", "--align 64 --nul", {true, 64}, true}),
+    [](const testing::TestParamInfo<CoffCase>& info) {
+      return info.param.target.substr(0, info.param.target.find('-'));
+    });
 
 // The MSVC way: lld-link, no C runtime, against mingw-w64's import library where the program
 // calls the system. x86-64 runs under Wine and writes its arrays back; the others only link.
@@ -549,11 +587,12 @@ class MsvcLink : public testing::TestWithParam<MsvcCase> {};
 
 TEST_P(MsvcLink, LinksWithLldLink) {
   const MsvcCase& c = GetParam();
-  const char* const wine = "/usr/lib/wine/wine64";
   const bool runs = !c.importLibrary.empty();
-  for (const std::string tool : {"clang", "lld-link", runs ? wine : "clang"}) {
+  const std::string wine = WineCommand(false);
+  for (const std::string tool : {"clang", "lld-link"}) {
     if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
   }
+  if (runs && wine.empty()) GTEST_SKIP() << "wine64 is not installed";
   if (runs && !test_support::Exists(c.importLibrary)) GTEST_SKIP() << "no " << c.importLibrary;
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
@@ -570,10 +609,7 @@ TEST_P(MsvcLink, LinksWithLldLink) {
       << ReadFile(fixture.Path("build.err"));
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
   if (!runs) return;
-  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
-                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
-                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
-            0);
+  ASSERT_EQ(Shell(fixture.In(wine)), 0);
   ExpectWrittenBack(fixture);
 }
 
