@@ -1,9 +1,8 @@
 // The object form read back by the targets' own tools: linked into a program that writes every
-// array back (x86-64 ELF here; AArch64, ARM, RISC-V 64 and s390x ELF under qemu-user; x86-64
-// and i386 COFF under Wine, i386 under the emulated 32-bit one), linked only where the program
-// cannot run here (i386 ELF), and, for every target, each section's bytes, the symbols and the size
-// objects taken out of the object with binutils and compared with the inputs. A missing tool skips
-// its case visibly.
+// array back (x86-64 ELF here; i386, AArch64, ARM, RISC-V 64 and s390x ELF under qemu-user;
+// x86-64 and i386 COFF under Wine, i386 under the emulated 32-bit one), and, for every target,
+// each section's bytes, the symbols and the size objects taken out of the object with binutils
+// and compared with the inputs. A missing tool skips its case visibly.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -192,44 +191,29 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"align_lld", "--align 16", "clang -fuse-ld=lld", "", "ld.lld", {false, 16}}),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
 
-// Debian's cross compilers; s390x is the big-endian one, whose size objects the program reads
-// in its own byte order.
-INSTANTIATE_TEST_SUITE_P(Cross, LinkAndRun,
-                         testing::Values(LinkCase{"aarch64",
-                                                  "--align 4096 --nul",
-                                                  "aarch64-linux-gnu-gcc -static",
-                                                  "",
-                                                  "aarch64-linux-gnu-gcc",
-                                                  {true, 4096},
-                                                  "aarch64-linux-gnu",
-                                                  "qemu-aarch64"},
-                                         LinkCase{"arm",
-                                                  "--align 8",
-                                                  "arm-linux-gnueabihf-gcc -static",
-                                                  "",
-                                                  "arm-linux-gnueabihf-gcc",
-                                                  {false, 8},
-                                                  "arm-linux-gnueabihf",
-                                                  "qemu-arm"},
-                                         LinkCase{"riscv64",
-                                                  "--align 64 --nul",
-                                                  "riscv64-linux-gnu-gcc -static",
-                                                  "",
-                                                  "riscv64-linux-gnu-gcc",
-                                                  {true, 64},
-                                                  "riscv64-linux-gnu",
-                                                  "qemu-riscv64"},
-                                         LinkCase{"s390x",
-                                                  "--align 16",
-                                                  "s390x-linux-gnu-gcc -static",
-                                                  "",
-                                                  "s390x-linux-gnu-gcc",
-                                                  {false, 16},
-                                                  "s390x-linux-gnu",
-                                                  "qemu-s390x"}),
-                         [](const testing::TestParamInfo<LinkCase>& info) {
-                           return info.param.label;
-                         });
+// A program for another processor: linked statically by `compiler`, run by qemu-user.
+LinkCase CrossCase(const std::string& label, const std::string& target, const std::string& compiler,
+                   const std::string& options, Expect expect) {
+  LinkCase c{label, options, compiler + " -static", "", compiler.substr(0, compiler.find(' '))};
+  c.expect = expect;
+  c.target = target;
+  c.emulator = "qemu-" + label;
+  return c;
+}
+
+// Debian's cross compilers, and gcc -m32 for i386; s390x is the big-endian one, whose size
+// objects the program reads in its own byte order.
+INSTANTIATE_TEST_SUITE_P(
+    Cross, LinkAndRun,
+    testing::Values(
+        CrossCase("i386", "i686-linux-gnu", "gcc -m32", "--align 32", {false, 32}),
+        CrossCase("aarch64", "aarch64-linux-gnu", "aarch64-linux-gnu-gcc", "--align 4096 --nul",
+                  {true, 4096}),
+        CrossCase("arm", "arm-linux-gnueabihf", "arm-linux-gnueabihf-gcc", "--align 8", {false, 8}),
+        CrossCase("riscv64", "riscv64-linux-gnu", "riscv64-linux-gnu-gcc", "--align 64 --nul",
+                  {true, 64}),
+        CrossCase("s390x", "s390x-linux-gnu", "s390x-linux-gnu-gcc", "--align 16", {false, 16})),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
 
 // The program uses one array: the linker drops the sections of the others, and keeps the one.
 TEST(ObjectGcSections, DropsTheArraysNotUsed) {
@@ -505,19 +489,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MachOCase>& info) {
       return info.param.target.substr(0, info.param.target.find('-'));
     });
-
-// i386 cannot run here: its program is linked, with the C side compiled by gcc -m32.
-TEST(ObjectI386, LinksWithGccM32) {
-  if (!CanLink("gcc -m32")) {
-    GTEST_SKIP() << "gcc -m32 cannot link here (gcc-multilib)";
-  }
-  Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target i686-linux-gnu --size -o data.o"), 0);
-  WriteFile(fixture.Path("main.c"), Program({}));
-  ASSERT_EQ(Shell(fixture.In("gcc -m32 main.c data.o -o prog 2>build.err")), 0)
-      << ReadFile(fixture.Path("build.err"));
-  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
-}
 
 // Runs prog.exe in the fixture's folder under Wine, in a Wine prefix of its own: the host's 64-bit
 // Wine, or the emulated one that also runs 32-bit programs (scripts/setup-win32-runtime.sh).
