@@ -6,18 +6,14 @@
 # Needs gcc, clang, xxd and GNU time (Debian: gcc, clang, xxd, time).
 set -euo pipefail
 
-quorvel=$(realpath "${1:-build/linux/cli/quorvel}")
 runs=${2:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 
 head -c $((8 << 20)) /dev/urandom > input.bin
 "$quorvel" -o array.c input.bin
 "$quorvel" -o string.c --form string input.bin
 xxd -i input.bin > xxd.c
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One compile: "cpu_seconds peak_kib".
 measure() {

@@ -6,18 +6,14 @@
 # Needs hyperfine, xxd, GNU time and objcopy (Debian: hyperfine, xxd, time, binutils).
 set -euo pipefail
 
-quorvel=$(realpath "${1:-build/linux/cli/quorvel}")
 runs=${2:-10}  # rounds of three runs each
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 
 head -c $((64 << 20)) /dev/urandom > input.bin
 "$quorvel" -o reference.cpp input.bin
 output_mib=$(($(stat -c %s reference.cpp) >> 20))
 rm reference.cpp
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Runs the two commands side by side in short rounds (hyperfine, no shell between: -N) and prints
 # the median of each one's figure and the median of the per-round ratios, so that the machine's

@@ -22,8 +22,13 @@ packages=(
   # the README's recipe for Meson, built by a test
   meson
   # the object form read back: binutils for every target, 32-bit x86 links with gcc -m32, lld
-  # and the LLVM tools (Mach-O)
-  binutils-multiarch gcc-multilib lld llvm
+  # and the LLVM tools (Mach-O). gcc-12-multilib, not gcc-multilib: that one conflicts with
+  # every cross compiler below, and installing it removes them.
+  binutils-multiarch gcc-12-multilib lld llvm
+  # ... and run on other processors: Debian's cross compilers with the C library they link
+  # statically, and qemu's user-mode emulators
+  gcc-aarch64-linux-gnu libc6-dev-arm64-cross gcc-arm-linux-gnueabihf libc6-dev-armhf-cross
+  gcc-riscv64-linux-gnu libc6-dev-riscv64-cross gcc-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
 )
 
 missing=()

@@ -1,8 +1,8 @@
 // The object form read back by the targets' own tools: linked into a program that writes every
-// array back (x86-64 ELF here, x86-64 COFF under Wine), linked only where the program cannot run
-// here (i386), and, for every target, each section's bytes, the symbols and the size objects
-// taken out of the object with binutils and compared with the inputs. A missing tool skips its
-// case visibly.
+// array back (x86-64 ELF here; i386, AArch64, ARM, RISC-V 64 and s390x ELF under qemu-user;
+// x86-64 and i386 COFF under Wine, i386 under the emulated 32-bit one), and, for every target,
+// each section's bytes, the symbols and the size objects taken out of the object with binutils
+// and compared with the inputs. A missing tool skips its case visibly.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -45,6 +45,12 @@ int Shell(const std::string& command) {
 
 bool HasProgram(const std::string& program) {
   return Shell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+// A compiler may be there without the C library it links against (gcc -m32, a cross gcc).
+bool CanLink(const std::string& build) {
+  return Shell("echo 'int main(void){return 0;}' | " + build +
+               " -x c - -o /dev/null 2>/dev/null") == 0;
 }
 
 // The inputs written to a scratch folder, and quorvel run there on them.
@@ -139,49 +145,90 @@ void ExpectWrittenBack(const Fixture& fixture) {
 
 struct LinkCase {
   std::string label;
-  std::string options;  // quorvel's, besides --form object --size
+  std::string options;  // quorvel's, besides --form object --target --size
   std::string build;    // compiles main.c and links data.o into prog
   std::string prepare;  // run on data.o first; empty for nothing
   std::string needs;    // a program the case needs
   Expect expect;
+  std::string target = "x86_64-linux-gnu";
+  std::string emulator;  // runs prog on another processor (qemu-user); empty to run it here
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.label; }
 
-class LinkX86_64 : public testing::TestWithParam<LinkCase> {};
+// Each target's own compiler and linker, and the program run: natively on x86-64, under
+// qemu-user for the other processors (linked statically, so that no target root is needed).
+class LinkAndRun : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(LinkX86_64, WritesEveryArrayBack) {
+TEST_P(LinkAndRun, WritesEveryArrayBack) {
   const LinkCase& c = GetParam();
-  if (!c.needs.empty() && !HasProgram(c.needs)) {
-    GTEST_SKIP() << c.needs << " is not installed";
+  for (const std::string& program : {c.needs, c.emulator}) {
+    if (!program.empty() && !HasProgram(program)) GTEST_SKIP() << program << " is not installed";
+  }
+  if (!c.emulator.empty() && !CanLink(c.build)) {
+    GTEST_SKIP() << c.build << " cannot link a program here (no C library for " << c.target
+                 << ": scripts/setup.sh installs it)";
   }
   Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --size -o data.o " + c.options), 0)
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.o " + c.options), 0)
       << ReadFile(fixture.Path("quorvel.err"));
   WriteFile(fixture.Path("main.c"), Program(c.expect));
   if (!c.prepare.empty()) {
     ASSERT_EQ(Shell(fixture.In(c.prepare)), 0) << c.prepare;
   }
-  ASSERT_EQ(Shell(fixture.In(c.build + " main.c -x none data.o -o prog 2>build.err")), 0)
+  const std::string sources = c.expect.index ? " main.c data.index.c" : " main.c";
+  ASSERT_EQ(Shell(fixture.In(c.build + sources + " -x none data.o -o prog 2>build.err")), 0)
       << ReadFile(fixture.Path("build.err"));
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
-  ASSERT_EQ(Shell(fixture.In("./prog")), 0);
+  ASSERT_EQ(Shell(fixture.In(c.emulator.empty() ? "./prog" : c.emulator + " ./prog")), 0);
   ExpectWrittenBack(fixture);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Linkers, LinkX86_64,
+    X86_64, LinkAndRun,
     testing::Values(
         LinkCase{"gcc_bfd", "", "gcc"},
         LinkCase{"gcc_gold", "", "gcc -fuse-ld=gold", "", "ld.gold"},
         LinkCase{"clang_lld", "", "clang -fuse-ld=lld", "", "ld.lld"},
-        LinkCase{"gxx", "", "g++ -x c++"},
+        LinkCase{"gxx_index", "--index data", "g++ -x c++", "", "", {false, 0, true}},
         LinkCase{"clangxx_lld", "", "clang++ -x c++ -fuse-ld=lld", "", "ld.lld"},
-        LinkCase{"gcc_lto_gc_sections", "", "gcc -flto -O2 -Wl,--gc-sections"},
+        LinkCase{"gcc_lto_gc_sections_index",
+                 "--index data",
+                 "gcc -flto -O2 -Wl,--gc-sections",
+                 "",
+                 "",
+                 {false, 0, true}},
         LinkCase{"strip_unneeded", "", "gcc", "strip --strip-unneeded data.o"},
         LinkCase{"ld_r", "", "gcc", "ld -r -o merged.o data.o && mv merged.o data.o"},
         LinkCase{"align_nul", "--align 4096 --nul", "gcc", "", "", {true, 4096}},
         LinkCase{"align_lld", "--align 16", "clang -fuse-ld=lld", "", "ld.lld", {false, 16}}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
+
+// A program for another processor: linked statically by `compiler`, run by qemu-user; it also
+// finds each array through the index's C source.
+LinkCase CrossCase(const std::string& label, const std::string& target, const std::string& compiler,
+                   const std::string& options, Expect expect) {
+  LinkCase c{label, options + " --index data", compiler + " -static", "",
+             compiler.substr(0, compiler.find(' '))};
+  c.expect = expect;
+  c.expect.index = true;
+  c.target = target;
+  c.emulator = "qemu-" + label;
+  return c;
+}
+
+// Debian's cross compilers, and gcc -m32 for i386; s390x is the big-endian one, whose size
+// objects the program reads in its own byte order.
+INSTANTIATE_TEST_SUITE_P(
+    Cross, LinkAndRun,
+    testing::Values(
+        CrossCase("i386", "i686-linux-gnu", "gcc -m32", "--align 32", {false, 32}),
+        CrossCase("aarch64", "aarch64-linux-gnu", "aarch64-linux-gnu-gcc", "--align 4096 --nul",
+                  {true, 4096}),
+        CrossCase("arm", "arm-linux-gnueabihf", "arm-linux-gnueabihf-gcc", "--align 8", {false, 8}),
+        CrossCase("riscv64", "riscv64-linux-gnu", "riscv64-linux-gnu-gcc", "--align 64 --nul",
+                  {true, 64}),
+        CrossCase("s390x", "s390x-linux-gnu", "s390x-linux-gnu-gcc", "--align 16", {false, 16})),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
 
 // The program uses one array: the linker drops the sections of the others, and keeps the one.
@@ -459,40 +506,63 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.target.substr(0, info.param.target.find('-'));
     });
 
-// i386 cannot run here: its program is linked, with the C side compiled by gcc -m32.
-TEST(ObjectI386, LinksWithGccM32) {
-  if (Shell("echo 'int main(void){return 0;}' | gcc -m32 -x c - -o /dev/null 2>/dev/null") != 0) {
-    GTEST_SKIP() << "gcc -m32 cannot link here (gcc-multilib)";
-  }
-  Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target i686-linux-gnu --size -o data.o"), 0);
-  WriteFile(fixture.Path("main.c"), Program({}));
-  ASSERT_EQ(Shell(fixture.In("gcc -m32 main.c data.o -o prog 2>build.err")), 0)
-      << ReadFile(fixture.Path("build.err"));
-  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
+// Runs prog.exe in the fixture's folder under Wine, in a Wine prefix of its own: the host's 64-bit
+// Wine, or the emulated one that also runs 32-bit programs (scripts/setup-win32-runtime.sh).
+// Empty when that Wine is not here.
+std::string WineCommand(bool emulated) {
+  const std::string runtime = QUORVEL_WINE32_RUNTIME;
+  const std::string wine = emulated ? runtime + "/wine/lib/wine/wine64" : "/usr/lib/wine/wine64";
+  if (emulated ? !test_support::Exists(runtime + "/ready") : !HasProgram(wine)) return {};
+  // A program that crashes may leave Wine's debugger waiting: the run is bounded.
+  return "WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
+         (emulated ? "WINEDLLPATH='" + runtime + "/root/usr/lib/i386-linux-gnu/wine' " : "") +
+         "timeout 600 " + wine + " prog.exe > /dev/null 2>&1";
 }
 
-// x86-64 COFF runs under Wine: the bytes come back through a Windows program, which also finds
-// each array through the index's C source, compiled by mingw-w64.
-TEST(ObjectCoff, WritesEveryArrayBackUnderWine) {
-  const char* const wine = "/usr/lib/wine/wine64";
-  if (!HasProgram("x86_64-w64-mingw32-gcc") || !HasProgram(wine)) {
-    GTEST_SKIP() << "needs x86_64-w64-mingw32-gcc and " << wine;
+// COFF linked by mingw-w64 and run under Wine: the bytes come back through a Windows program,
+// which also finds each array through the index's C source. i386 names carry a leading
+// underscore, which its compiler adds to the program's references.
+struct CoffCase {
+  std::string target;
+  std::string options;  // quorvel's, besides --form object --target --size
+  Expect expect;
+  bool emulated;  // 32-bit: runs under the emulated Wine
+};
+
+void PrintTo(const CoffCase& c, std::ostream* out) { *out << c.target; }
+
+class ObjectCoff : public testing::TestWithParam<CoffCase> {};
+
+TEST_P(ObjectCoff, WritesEveryArrayBackUnderWine) {
+  const CoffCase& c = GetParam();
+  const std::string compiler = c.target + "-gcc";
+  if (!HasProgram(compiler)) GTEST_SKIP() << compiler << " is not installed";
+  const std::string wine = WineCommand(c.emulated);
+  if (wine.empty()) {
+    GTEST_SKIP() << (c.emulated ? "no emulated 32-bit Wine in " QUORVEL_WINE32_RUNTIME
+                                  " (scripts/setup.sh prepares it)"
+                                : "wine64 is not installed");
   }
   Fixture fixture;
-  ASSERT_EQ(
-      fixture.Quorvel("--target x86_64-w64-mingw32 --size --align 32 --index data -o data.obj"), 0);
-  WriteFile(fixture.Path("main.c"), Program({false, 32, true}));
-  ASSERT_EQ(Shell(fixture.In("x86_64-w64-mingw32-gcc main.c data.index.c data.obj -o prog.exe "
-                             "2>build.err")),
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj " + c.options), 0)
+      << ReadFile(fixture.Path("quorvel.err"));
+  WriteFile(fixture.Path("main.c"), Program(c.expect));
+  ASSERT_EQ(Shell(fixture.In(compiler + " main.c data.index.c data.obj -o prog.exe 2>build.err")),
             0)
       << ReadFile(fixture.Path("build.err"));
-  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
-                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
-                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
-            0);
+  EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
+  ASSERT_EQ(Shell(fixture.In(wine)), 0);
   ExpectWrittenBack(fixture);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ObjectCoff,
+    testing::Values(
+        CoffCase{"x86_64-w64-mingw32", "--align 32 --index data", {false, 32, true}, false},
+        CoffCase{"i686-w64-mingw32", "--align 64 --nul --index data", {true, 64, true}, true}),
+    [](const testing::TestParamInfo<CoffCase>& info) {
+      return info.param.target.substr(0, info.param.target.find('-'));
+    });
 
 // The MSVC way: lld-link, no C runtime, against mingw-w64's import library where the program
 // calls the system. x86-64 runs under Wine and writes its arrays back; the others only link.
@@ -507,11 +577,12 @@ class MsvcLink : public testing::TestWithParam<MsvcCase> {};
 
 TEST_P(MsvcLink, LinksWithLldLink) {
   const MsvcCase& c = GetParam();
-  const char* const wine = "/usr/lib/wine/wine64";
   const bool runs = !c.importLibrary.empty();
-  for (const std::string tool : {"clang", "lld-link", runs ? wine : "clang"}) {
+  const std::string wine = WineCommand(false);
+  for (const std::string tool : {"clang", "lld-link"}) {
     if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
   }
+  if (runs && wine.empty()) GTEST_SKIP() << "wine64 is not installed";
   if (runs && !test_support::Exists(c.importLibrary)) GTEST_SKIP() << "no " << c.importLibrary;
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
@@ -528,10 +599,7 @@ TEST_P(MsvcLink, LinksWithLldLink) {
       << ReadFile(fixture.Path("build.err"));
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
   if (!runs) return;
-  ASSERT_EQ(Shell(fixture.In("WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
-                             "WINEDLLOVERRIDES='mscoree,mshtml=' " +
-                             std::string(wine) + " prog.exe > /dev/null 2>&1")),
-            0);
+  ASSERT_EQ(Shell(fixture.In(wine)), 0);
   ExpectWrittenBack(fixture);
 }
 

@@ -1,1 +1,0 @@
-int x[sizeof grow_bin == 16777221 ? 1 : -1];
