@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/options.h"
+#include "conversion/files/utf8_path.h"
 #include "conversion/index/folder_walk.h"
 #include "conversion/index/index_source.h"
 
@@ -13,7 +14,7 @@ namespace {
 // that files of one name in different folders keep apart: assets/img/a.png, a_png without -r,
 // gives assets_img_a_png.
 std::string NameSource(const std::string& folder, const std::string& beneath) {
-  const std::string own = std::filesystem::path(folder).lexically_normal().filename().string();
+  const std::string own = ToUtf8(FromUtf8(folder).lexically_normal().filename());
   std::string source = own.empty() || own == "." || own == ".." ? beneath : own + "/" + beneath;
   std::replace(source.begin(), source.end(), '/', '_');
   std::replace(source.begin(), source.end(), '\\', '_');
@@ -22,7 +23,7 @@ std::string NameSource(const std::string& folder, const std::string& beneath) {
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
-  return path != "-" && std::filesystem::is_directory(path, error);
+  return path != "-" && std::filesystem::is_directory(FromUtf8(path), error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "conversion/files/utf8_path.h"
 #include "conversion/object/targets.h"
 
 std::string ReadTarget(std::string_view name, BuildOptions& build) {
@@ -30,11 +31,11 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   // or pipe (-o /dev/null) has no name to put a header beside.
   std::error_code error;
   const std::filesystem::file_status output =
-      std::filesystem::status(line.settings.outputPath, error);
+      std::filesystem::status(FromUtf8(line.settings.outputPath), error);
   const bool beside = line.settings.outputPath != "-" && (!std::filesystem::exists(output) ||
                                                           std::filesystem::is_regular_file(output));
   const auto besideOutput = [&line](const char* extension) {
-    return std::filesystem::path(line.settings.outputPath).replace_extension(extension).string();
+    return ToUtf8(FromUtf8(line.settings.outputPath).replace_extension(extension));
   };
   if (line.headerPath.empty() && !build.internalLinkage && beside) {
     line.headerPath = besideOutput(".h");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/object_options.h"
+#include "conversion/files/utf8_path.h"
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
@@ -120,13 +121,13 @@ bool NamesDescriptor(const std::string& path) {
 // compiler finds files), with '/' separators; as given when the output is not in a folder.
 std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
   namespace fs = std::filesystem;
-  if (NamesDescriptor(outputPath)) return fs::path(headerPath).generic_string();
+  if (NamesDescriptor(outputPath)) return ToGenericUtf8(FromUtf8(headerPath));
   std::error_code error;
-  const fs::path header = fs::weakly_canonical(fs::absolute(headerPath, error), error);
+  const fs::path header = fs::weakly_canonical(fs::absolute(FromUtf8(headerPath), error), error);
   const fs::path folder =
-      fs::weakly_canonical(fs::absolute(outputPath, error), error).parent_path();
+      fs::weakly_canonical(fs::absolute(FromUtf8(outputPath), error), error).parent_path();
   const fs::path relative = header.lexically_relative(folder);
-  return relative.empty() ? fs::path(headerPath).generic_string() : relative.generic_string();
+  return relative.empty() ? ToGenericUtf8(FromUtf8(headerPath)) : ToGenericUtf8(relative);
 }
 
 // The file a "-" stands for, where the system names it, for comparing identities.

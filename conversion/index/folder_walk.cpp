@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "conversion/files/utf8_path.h"
+
 namespace folder_walk {
 namespace {
 
@@ -19,7 +21,7 @@ struct Walker {
   void Folder(const std::string& beneath) {
     const std::string path = beneath.empty() ? (root.empty() ? "." : root) : Path(beneath);
     std::error_code error;
-    fs::directory_iterator entries(path, error);
+    fs::directory_iterator entries(FromUtf8(path), error);
     if (error) {
       found.skipped.push_back(path + ": " + error.message() + " (skipped)");
       return;
@@ -29,7 +31,7 @@ struct Walker {
     found.folders.push_back(listed);
     std::vector<std::string> names;
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-      names.push_back(entries->path().filename().string());
+      names.push_back(ToUtf8(entries->path().filename()));
     }
     if (error) found.skipped.push_back(path + ": " + error.message() + " (partly listed)");
     std::sort(names.begin(), names.end());
@@ -39,9 +41,9 @@ struct Walker {
   void Entry(const std::string& beneath) {
     const std::string path = Path(beneath);
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(FromUtf8(path), error);
     if (error || !fs::exists(status)) {
-      const bool link = fs::is_symlink(fs::symlink_status(path, error));
+      const bool link = fs::is_symlink(fs::symlink_status(FromUtf8(path), error));
       found.skipped.push_back(path + (link ? ": a symbolic link to nothing (skipped)"
                                            : ": " + error.message() + " (skipped)"));
       return;
@@ -55,7 +57,7 @@ struct Walker {
       found.skipped.push_back(path + ": not a regular file or folder (skipped)");
       return;
     }
-    const fs::path canonical = fs::canonical(path, error);
+    const fs::path canonical = fs::canonical(FromUtf8(path), error);
     if (error) {
       found.skipped.push_back(path + ": " + error.message() + " (skipped)");
       return;
@@ -83,7 +85,7 @@ Found Walk(const std::string& folder) {
   }
   Walker walker{root, found, {}};
   std::error_code error;
-  walker.ancestors.push_back(fs::canonical(folder, error));
+  walker.ancestors.push_back(fs::canonical(FromUtf8(folder), error));
   walker.Folder("");
   // Byte-wise order of the whole paths beneath, not folder by folder: "a b/x" < "a/x" < "a.txt"
   // is not the order a walk meets them in.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "conversion/files/utf8_path.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
 
@@ -57,10 +58,11 @@ bool Key(const std::string& input, const std::string& root, std::string& key, st
     return false;
   }
   std::error_code failure;
-  const fs::path base = fs::absolute(root.empty() ? "." : root, failure).lexically_normal();
-  const fs::path path = fs::absolute(input, failure).lexically_normal();
+  const fs::path base =
+      fs::absolute(FromUtf8(root.empty() ? "." : root), failure).lexically_normal();
+  const fs::path path = fs::absolute(FromUtf8(input), failure).lexically_normal();
   const fs::path relative = path.lexically_relative(base);
-  const std::string text = relative.generic_string();
+  const std::string text = ToGenericUtf8(relative);
   if (failure || relative.empty() || text == "." || text == ".." || text.rfind("../", 0) == 0) {
     error = "'" + input + "' is not inside the root '" + (root.empty() ? "." : root) +
             "' (choose it with --root)";

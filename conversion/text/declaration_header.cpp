@@ -5,6 +5,7 @@
 #include "conversion/conversion.h"
 #include "conversion/files/file_io.h"
 #include "conversion/files/output_file.h"
+#include "conversion/files/utf8_path.h"
 #include "conversion/index/index_source.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
@@ -83,11 +84,11 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
 bool CanPlaceFile(const std::string& path, std::string& error) {
   // Through links, as the file itself would be written.
   std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) {
+  if (std::filesystem::is_directory(FromUtf8(path), failure)) {
     error = "Is a directory";
     return false;
   }
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, failure);
+  const std::filesystem::path target = std::filesystem::weakly_canonical(FromUtf8(path), failure);
   const std::filesystem::path folder =
       failure || !target.has_parent_path() ? std::filesystem::path(".") : target.parent_path();
   if (std::filesystem::is_directory(folder, failure)) return true;
@@ -98,12 +99,16 @@ bool CanPlaceFile(const std::string& path, std::string& error) {
 bool SameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const bool aExists = fs::exists(a, error);
-  const bool bExists = fs::exists(b, error);
-  if (aExists || bExists) return aExists && bExists && fs::equivalent(a, b, error) && !error;
+  const fs::path aPath = FromUtf8(a);
+  const fs::path bPath = FromUtf8(b);
+  const bool aExists = fs::exists(aPath, error);
+  const bool bExists = fs::exists(bPath, error);
+  if (aExists || bExists) {
+    return aExists && bExists && fs::equivalent(aPath, bPath, error) && !error;
+  }
   // Neither exists yet: the same name in the same folder, wherever the links lead.
-  const fs::path aTarget = FollowLinks(a);
-  const fs::path bTarget = FollowLinks(b);
+  const fs::path aTarget = FollowLinks(aPath);
+  const fs::path bTarget = FollowLinks(bPath);
   const auto folder = [](const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
   };

@@ -149,6 +149,32 @@ TEST_F(CliNames, NamesReachTheSystemWhole) {
       (std::vector<std::string>{std::string(150, 'i') + ".bin", std::string(150, 'o') + ".c"}));
 }
 
+// A folder's files are found under their own names, whatever their letters: the index's keys are
+// the names' UTF-8 bytes (each byte past ASCII an octal escape in the C source), in byte-wise
+// order, and each file is read, none skipped.
+TEST_F(CliNames, FolderWalkKeepsNamesWhole) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, outside the BMP
+  ASSERT_TRUE(CreateDirectoryW(wintest::Wide(In("tree")).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(wintest::Wide(In("tree\\" + kNihon)).c_str(), nullptr));
+  for (const std::string& name :
+       {std::string("z.bin"), kOmega + ".bin", kNihon + "\\a b.bin", emoji + ".bin"}) {
+    wintest::WriteBytes(In("tree\\" + name), name);
+  }
+  const Outcome run = Run({"-r", "tree", "--root", "tree", "--index", "tree", "--prefix", "t",
+                           "--header", "tree.h", "-o", "tree.c"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("skipped"), std::string::npos) << run.err;
+  const std::string source = wintest::ReadBytes(In("tree.c"));
+  size_t previous = 0;
+  for (const char* key : {"z.bin", "\\316\\251.bin", "\\346\\227\\245\\346\\234\\254/a b.bin",
+                          "\\360\\237\\230\\200.bin"}) {
+    const size_t at = source.find(std::string("{ \"") + key + "\", ");
+    ASSERT_NE(at, std::string::npos) << key << " is not in the index:\n" << source;
+    EXPECT_GT(at, previous) << key << " is out of order";
+    previous = at;
+  }
+}
+
 // Messages name the files as given, in the ANSI code page's bytes when redirected (UTF-8); a run
 // that can read nothing leaves the previous output as it was.
 TEST_F(CliNames, MessagesNameTheFiles) {
