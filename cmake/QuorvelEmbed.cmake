@@ -122,8 +122,9 @@ function(_quorvel_embed_name_checker out)
       return()
     endif()
   endforeach()
-  get_property(checker GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER)
-  if(checker)
+  get_property(tried GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER SET)
+  if(tried)
+    get_property(checker GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER)
     set(${out} "${checker}" PARENT_SCOPE)
     return()
   endif()
@@ -144,8 +145,10 @@ function(_quorvel_embed_name_checker out)
       CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${root}"
       CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
       COPY_FILE "${checker}" OUTPUT_VARIABLE log)
+    # The result is a cache entry before CMake 3.25's NO_CACHE: read, then taken out again.
+    set(compiled "${built}")
     unset(built CACHE)
-    if(NOT built)
+    if(NOT compiled)
       file(WRITE "${bin}/log" "${log}")
       message(WARNING "quorvel_embed: quorvel's rule for names did not compile (${bin}/log): "
         "keywords and library names are refused when the build runs instead")
