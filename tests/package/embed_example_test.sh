@@ -3,10 +3,12 @@
 # and with Makefiles, and again inside this tree (add_subdirectory) with Ninja Multi-Config: the
 # programs check their embedded bytes against the files; a changed file, or a changed tool, must
 # be embedded again; a second configuration makes the first's sources out of date no more.
-#   embed_example_test.sh BUILD_DIR SOURCE_DIR
+# PART (installed or tree; both by default) runs one half, so that the two run side by side.
+#   embed_example_test.sh BUILD_DIR SOURCE_DIR [PART]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+part=${3:-both}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -37,11 +39,14 @@ exercise() {
 }
 
 for generator in Ninja "Unix Makefiles"; do
+  [[ $part == tree ]] && break
   rm -rf "$work/example" && cp -r "$source/examples/embed" "$work/example"
   tool=$work/prefix/bin/quorvel
   exercise "$work/example" "$work/installed-${generator// /-}" "$generator" \
     -DCMAKE_PREFIX_PATH="$work/prefix"
 done
+
+[[ $part == installed ]] && { echo "embed example, installed: all passed"; exit 0; }
 
 # The same example beside this tree in one build, with a generator of two configurations: each
 # configuration builds its own tool first, then runs it. The second configuration's flags stay
