@@ -293,6 +293,13 @@ macro(_quorvel_embed_directory_files)
   if(NOT arg_FILES)
     _quorvel_embed_fail("${target}" "nothing in ${arg_DIRECTORY} matches ${arg_GLOB}")
   endif()
+  # A glob's list splits a name at its ';' into pieces that name no file.
+  foreach(file IN LISTS arg_FILES)
+    if(NOT EXISTS "${file}" OR NOT IS_ABSOLUTE "${file}")
+      _quorvel_embed_fail("${target}" "a file in ${arg_DIRECTORY} has a name holding ';' (\"${file}\" "
+        "is part of it), which a glob cannot list; rename it, or leave it out with GLOB")
+    endif()
+  endforeach()
 endmacro()
 
 # The one rule that embeds the folder's files with their index.
