@@ -141,13 +141,13 @@ function(_quorvel_embed_name_checker out)
   endif()
   if(NOT EXISTS "${checker}" OR NOT built_stamp STREQUAL stamp)
     file(REMOVE "${bin}/stamp")
-    try_compile(built "${bin}/try" SOURCES ${sources}
+    try_compile(_quorvel_embed_name_check_built "${bin}/try" SOURCES ${sources}
       CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${root}"
       CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
       COPY_FILE "${checker}" OUTPUT_VARIABLE log)
     # The result is a cache entry before CMake 3.25's NO_CACHE: read, then taken out again.
-    set(compiled "${built}")
-    unset(built CACHE)
+    set(compiled "${_quorvel_embed_name_check_built}")
+    unset(_quorvel_embed_name_check_built CACHE)
     if(NOT compiled)
       file(WRITE "${bin}/log" "${log}")
       message(WARNING "quorvel_embed: quorvel's rule for names did not compile (${bin}/log): "
