@@ -58,6 +58,11 @@ cmake_minimum_required(VERSION 3.25)
 project(super LANGUAGES C CXX)
 add_subdirectory("$source" quorvel)
 add_subdirectory("$work/example" example)
+# The object form too, made by each configuration's own tool.
+add_executable(check_object "$work/example/check.c")
+quorvel_embed(check_object FILES "$work/example/data/greeting.txt" "$work/example/data/pixels.bin"
+              PREFIX res_ HEADER check_c_embedded.h FORM object)
+target_compile_definitions(check_object PRIVATE DATA_DIR="$work/example/data")
 if(KEYWORD)
   add_executable(keyword "$work/example/check.c")
   quorvel_embed(keyword FILES data/greeting.txt int)
@@ -71,8 +76,10 @@ exercise "$work/super" "$work/tree" "Ninja Multi-Config" -DCMAKE_CONFIGURATION_T
 # and compiles nothing: neither made the other's sources out of date.
 cmake --build "$work/tree" --config Release >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; fail "Release build"; }
-"$work/tree/example/Release/check_c" && "$work/tree/example/Release/check_cxx" ||
-  fail "Release: embedded bytes differ"
+for config in Debug Release; do
+  "$work/tree/example/$config/check_c" && "$work/tree/example/$config/check_cxx" &&
+    "$work/tree/$config/check_object" || fail "$config: embedded bytes differ"
+done
 for config in Debug Release; do
   cmake --build "$work/tree" --config $config >"$work/build.log" 2>&1 ||
     { cat "$work/build.log"; fail "$config build"; }
