@@ -1,6 +1,6 @@
 # quorvel_embed(<target> FILES <file>...
 #               [NAMES <id>...] [PREFIX <p>] [HEADER <name.h>]
-#               [TYPE <type>] [FORM auto|array|string] [ALIGN <n>] [NUL] [COMMENTS])
+#               [TYPE <type>] [FORM auto|array|string|object] [ALIGN <n>] [NUL] [COMMENTS])
 # quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] INDEX <name> [PREFIX <p>] ...)
 #
 # DIRECTORY embeds every file beneath <dir> (or those whose path beneath it matches a GLOB
@@ -15,11 +15,24 @@
 # again whenever an embedded file or quorvel itself changes. A target may call it several times;
 # calls naming the same HEADER share it. COMMENTS keeps quorvel's comments (paths, printable
 # characters), which nobody reads in a build: without it the sources compile faster, and as C90.
+# FORM object gives the linker an object for the compiler's own target, nothing to compile; FORM
+# auto takes it where the string form cannot serve (MSVC, or C++ without NUL), else the string
+# form, else the array form.
+#
+# A file whose name holds ';' is named through a variable holding it escaped, as CMake's lists
+# want it (set(file "a\;b.bin"), then FILES ${file}); Ninja's rules can depend on such a file,
+# Makefiles' cannot, and the call says so.
+#
+# The embedded sources are the same in every configuration, made once, except where quorvel is
+# built in this tree by a generator of several configurations: each configuration's quorvel then
+# makes its own, so that building one configuration never makes another's out of date.
 #
 # Names: those of one target, over all its calls, are checked together here, at configure time,
 # and so are those of a static or object library against every other target of the build (the
 # linker would silently take one). In a shared library the arrays are hidden: each library and
-# program keeps its own, whatever the others call theirs.
+# program keeps its own, whatever the others call theirs. Keywords and the C library's names are
+# refused by quorvel's own rule: asked of the tool, or, when quorvel is built in this same tree
+# and cannot run yet, of that rule's source compiled on its own.
 #
 # The tool runs on the build machine, the same one in every folder: QUORVEL_EXECUTABLE when the
 # user sets it, else the quorvel target of this build (from find_package, or from add_subdirectory
@@ -59,25 +72,29 @@ function(_quorvel_embed_find_tool out)
 endfunction()
 
 # The quorvel to run, its path when it can already run at configure time (for the name checks),
-# and what the generated sources depend on.
-function(_quorvel_embed_tool out_command out_path out_depends)
+# what the generated sources depend on, and whether there is one quorvel per configuration.
+function(_quorvel_embed_tool out_command out_path out_depends out_per_config)
   set(imported FALSE)
   if(TARGET quorvel::quorvel)
     get_target_property(imported quorvel::quorvel IMPORTED)
   endif()
+  set(${out_per_config} FALSE PARENT_SCOPE)
   if(QUORVEL_EXECUTABLE)
     set(path "${QUORVEL_EXECUTABLE}")
   elseif(imported)
     get_target_property(path quorvel::quorvel LOCATION)
   elseif(TARGET quorvel::quorvel AND NOT CMAKE_CROSSCOMPILING)
-    # Built in this tree, for this machine: it runs only once built, so no path yet.
+    # Built in this tree, for this machine: it runs only once built, so no path yet; and a
+    # generator of several configurations builds one quorvel for each.
     get_target_property(real quorvel::quorvel ALIASED_TARGET)
     if(NOT real)
       set(real quorvel::quorvel)
     endif()
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     set(${out_command} "$<TARGET_FILE:${real}>" PARENT_SCOPE)
     set(${out_path} "" PARENT_SCOPE)
     set(${out_depends} "${real}" PARENT_SCOPE)
+    set(${out_per_config} "${multi_config}" PARENT_SCOPE)
     return()
   else()
     # Looked for once, and kept apart from the user's own QUORVEL_EXECUTABLE.
@@ -90,6 +107,134 @@ function(_quorvel_embed_tool out_command out_path out_depends)
   set(${out_command} "${path}" PARENT_SCOPE)
   set(${out_path} "${path}" PARENT_SCOPE)
   set(${out_depends} "${path}" PARENT_SCOPE)
+endfunction()
+
+# quorvel's rule for names, built from its own source for a quorvel of this tree that cannot run
+# before the build: once per configure, and compiled again only when that source or the compiler
+# changes. Empty where the source is not beside this module (an installed package has its tool).
+function(_quorvel_embed_name_checker out)
+  set(${out} "" PARENT_SCOPE)
+  get_filename_component(root "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.." ABSOLUTE)
+  set(sources "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/name_check.cpp"
+              "${root}/conversion/text/names.cpp")
+  foreach(source IN LISTS sources)
+    if(NOT EXISTS "${source}")
+      return()
+    endif()
+  endforeach()
+  get_property(tried GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER SET)
+  if(tried)
+    get_property(checker GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER)
+    set(${out} "${checker}" PARENT_SCOPE)
+    return()
+  endif()
+  set(bin "${CMAKE_BINARY_DIR}/quorvel_embed/name_check")
+  set(checker "${bin}/name_check${CMAKE_EXECUTABLE_SUFFIX}")
+  set(stamp "${CMAKE_CXX_COMPILER}")
+  foreach(source IN LISTS sources)
+    file(SHA256 "${source}" hash)
+    string(APPEND stamp " ${hash}")
+  endforeach()
+  set(built_stamp "")
+  if(EXISTS "${bin}/stamp")
+    file(READ "${bin}/stamp" built_stamp)
+  endif()
+  if(NOT EXISTS "${checker}" OR NOT built_stamp STREQUAL stamp)
+    file(REMOVE "${bin}/stamp")
+    try_compile(_quorvel_embed_name_check_built "${bin}/try" SOURCES ${sources}
+      CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${root}"
+      CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
+      COPY_FILE "${checker}" OUTPUT_VARIABLE log)
+    # The result is a cache entry before CMake 3.25's NO_CACHE: read, then taken out again.
+    set(compiled "${_quorvel_embed_name_check_built}")
+    unset(_quorvel_embed_name_check_built CACHE)
+    if(NOT compiled)
+      file(WRITE "${bin}/log" "${log}")
+      message(WARNING "quorvel_embed: quorvel's rule for names did not compile (${bin}/log): "
+        "keywords and library names are refused when the build runs instead")
+      set_property(GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER "")
+      return()
+    endif()
+    file(WRITE "${bin}/stamp" "${stamp}")
+  endif()
+  set_property(GLOBAL PROPERTY _QUORVEL_EMBED_NAME_CHECKER "${checker}")
+  set(${out} "${checker}" PARENT_SCOPE)
+endfunction()
+
+# The quorvel --target of the objects that this build's <lang> compiler makes, or "" when quorvel
+# writes none for it; and the compiler's target in words, for messages. The compiler's own
+# target when the toolchain names one (clang's --target), else MSVC's architecture, else the
+# Apple architecture, else the system's processor and the width of a pointer.
+function(_quorvel_embed_object_target out_target out_described lang)
+  set(triple "${CMAKE_${lang}_COMPILER_TARGET}")
+  set(system "${CMAKE_SYSTEM_NAME}")
+  set(processor "${CMAKE_SYSTEM_PROCESSOR}")
+  set(msvc FALSE)
+  if(MSVC OR CMAKE_${lang}_SIMULATE_ID STREQUAL "MSVC")
+    set(msvc TRUE)
+  endif()
+  if(triple)
+    set(described "target ${triple}")
+    string(REGEX MATCH "^[^-]+" processor "${triple}")
+    if(triple MATCHES "-(android|androideabi)")
+      set(system Android)
+    elseif(triple MATCHES "-linux")
+      set(system Linux)
+    elseif(triple MATCHES "-(windows|mingw32|w64)")
+      set(system Windows)
+      set(msvc FALSE)
+      if(triple MATCHES "-msvc")
+        set(msvc TRUE)
+      endif()
+    elseif(triple MATCHES "-(apple|darwin|macos)")
+      set(system Darwin)
+    else()
+      set(system "")
+    endif()
+  elseif(msvc)
+    set(processor "${CMAKE_${lang}_COMPILER_ARCHITECTURE_ID}")
+    set(described "MSVC for ${processor}")
+  elseif(system STREQUAL "Darwin" AND CMAKE_OSX_ARCHITECTURES)
+    set(processor "${CMAKE_OSX_ARCHITECTURES}")
+    set(described "Darwin, architectures ${processor}")
+  else()
+    set(described "system ${system}, processor ${processor}")
+    # A 32-bit build on a 64-bit machine (-m32) keeps the machine's processor name.
+    if(processor MATCHES "^(x86_64|amd64|AMD64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+      set(processor i686)
+    endif()
+  endif()
+  # Named as quorvel knows them; one object serves one architecture (not a universal binary).
+  set(arch "")
+  if(processor MATCHES "^(x86_64|amd64|AMD64|x64|X64)$")
+    set(arch x86_64)
+  elseif(processor MATCHES "^(i[3-6]86|x86|X86)$")
+    set(arch i686)
+  elseif(processor MATCHES "^(aarch64|arm64|ARM64)$")
+    set(arch aarch64)
+  elseif(processor MATCHES "^(arm|armv[5-8][a-z0-9]*|armhf|armel)$")
+    set(arch arm)
+  elseif(processor MATCHES "^(riscv64|riscv64gc)$")
+    set(arch riscv64)
+  elseif(processor STREQUAL "s390x")
+    set(arch s390x)
+  endif()
+  set(target "")
+  if(system STREQUAL "Linux" AND arch STREQUAL "arm")
+    set(target arm-linux-gnueabihf)
+  elseif(system STREQUAL "Linux" AND arch)
+    set(target ${arch}-linux-gnu)
+  elseif(system MATCHES "^(Windows|WindowsStore)$" AND arch MATCHES "^(x86_64|i686|aarch64)$")
+    if(msvc)
+      set(target ${arch}-pc-windows-msvc)
+    else()
+      set(target ${arch}-w64-mingw32)
+    endif()
+  elseif(system STREQUAL "Darwin" AND arch MATCHES "^(x86_64|aarch64)$")
+    set(target ${arch}-apple-darwin)
+  endif()
+  set(${out_target} "${target}" PARENT_SCOPE)
+  set(${out_described} "${described}" PARENT_SCOPE)
 endfunction()
 
 # The name quorvel gives a file's array: the prefix, then the file's base name with every byte
@@ -113,6 +258,16 @@ function(_quorvel_embed_fail target)
   message(FATAL_ERROR "quorvel_embed(${target}): ${text}")
 endfunction()
 
+# Each value of a keyword, as the caller parsed it (arg_<keyword>), against the pattern it must
+# match; one row of the table of _quorvel_embed_check_arguments.
+function(_quorvel_embed_expect keyword pattern expected)
+  foreach(value IN LISTS arg_${keyword})
+    if(NOT value MATCHES "${pattern}")
+      _quorvel_embed_fail("${target}" "${keyword} \"${value}\": expected ${expected}")
+    endif()
+  endforeach()
+endfunction()
+
 # DIRECTORY, GLOB and INDEX checked, and the folder's files found: into arg_FILES, as FILES would
 # give them, so that the checks of FILES apply.
 macro(_quorvel_embed_directory_files)
@@ -121,9 +276,6 @@ macro(_quorvel_embed_directory_files)
   endif()
   if(DEFINED arg_FILES OR DEFINED arg_NAMES)
     _quorvel_embed_fail("${target}" "DIRECTORY embeds a folder; FILES and NAMES go in a call of their own")
-  endif()
-  if(NOT arg_INDEX MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-    _quorvel_embed_fail("${target}" "INDEX \"${arg_INDEX}\" is not a C identifier (letters, digits, _; no digit first)")
   endif()
   get_filename_component(arg_DIRECTORY "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT IS_DIRECTORY "${arg_DIRECTORY}")
@@ -141,6 +293,13 @@ macro(_quorvel_embed_directory_files)
   if(NOT arg_FILES)
     _quorvel_embed_fail("${target}" "nothing in ${arg_DIRECTORY} matches ${arg_GLOB}")
   endif()
+  # A glob's list splits a name at its ';' into pieces that name no file.
+  foreach(file IN LISTS arg_FILES)
+    if(NOT EXISTS "${file}" OR NOT IS_ABSOLUTE "${file}")
+      _quorvel_embed_fail("${target}" "a file in ${arg_DIRECTORY} has a name holding ';' (\"${file}\" "
+        "is part of it), which a glob cannot list; rename it, or leave it out with GLOB")
+    endif()
+  endforeach()
 endmacro()
 
 # The one rule that embeds the folder's files with their index.
@@ -160,31 +319,38 @@ macro(_quorvel_embed_directory_rule)
   _quorvel_embed_add_rule()
 endmacro()
 
-# The rule that runs quorvel with rule_arguments into the next source and header of the target.
+# The rule that runs quorvel with rule_arguments into the next source (or object) and header of
+# the target, in `out`: one folder, or one per configuration ($<CONFIG>, made as out_dirs).
 macro(_quorvel_embed_add_rule)
-  set(source_name "${target}_${count}.${extension}")
-  set(source "${dir}/${source_name}")
+  set(source_name "${target}_${count}${extension}")
   set(part "${target}_${count}.h")
   # Made beside, then put in place only where they differ: a file touched but not changed
-  # leaves the sources as they were, and nothing that includes them compiles again.
+  # leaves the sources as they were, and nothing that includes them compiles again. DEPENDS
+  # quoted: it splits the list itself, keeping a name's escaped ';' whole.
   add_custom_command(
-    OUTPUT "${source}" "${dir}/${part}"
-    COMMAND ${tool} ${options} --header "${dir}/new/${part}" -o "${dir}/new/${source_name}"
+    OUTPUT "${out}/${source_name}" "${out}/${part}"
+    COMMAND ${tool} ${options} --header "${out}/new/${part}" -o "${out}/new/${source_name}"
             ${rule_arguments}
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${dir}/new/${part}" "${dir}/new/${source_name}"
-            "${dir}"
-    DEPENDS ${rule_depends} ${tool_depends}
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${out}/new/${part}" "${out}/new/${source_name}"
+            "${out}"
+    DEPENDS "${rule_depends}" ${tool_depends}
     COMMENT "Embedding ${rule_comment} in ${target}"
     VERBATIM)
   # The header too, so that the target's own sources are compiled only once it exists.
-  target_sources(${target} PRIVATE "${source}" "${dir}/${part}")
-  # Its own unit: merged into a unity build, its names would meet the target's own.
-  set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-  if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
-    set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
-      "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
-      "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
-  endif()
+  target_sources(${target} PRIVATE "${out}/${source_name}" "${out}/${part}")
+  foreach(out_dir IN LISTS out_dirs)
+    if(arg_FORM STREQUAL "object")
+      set_property(SOURCE "${out_dir}/${source_name}" PROPERTY EXTERNAL_OBJECT ON)
+      continue()
+    endif()
+    # Its own unit: merged into a unity build, its names would meet the target's own.
+    set_property(SOURCE "${out_dir}/${source_name}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      set_property(SOURCE "${out_dir}/${source_name}" PROPERTY COMPILE_OPTIONS
+        "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
+        "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
+    endif()
+  endforeach()
   list(APPEND parts "${part}")
   math(EXPR count "${count} + 1")
 endmacro()
@@ -223,49 +389,33 @@ macro(_quorvel_embed_check_arguments)
   if(DEFINED arg_NAMES AND NOT name_count EQUAL file_count)
     _quorvel_embed_fail("${target}" "${file_count} FILES but ${name_count} NAMES; give one name per file")
   endif()
-  set(identifier "^[A-Za-z_][A-Za-z0-9_]*$")
-  foreach(name IN LISTS arg_NAMES)
-    if(NOT name MATCHES "${identifier}")
-      _quorvel_embed_fail("${target}" "NAMES \"${name}\" is not a C identifier (letters, digits, _; no digit first)")
-    endif()
-  endforeach()
-  if(DEFINED arg_PREFIX AND NOT arg_PREFIX MATCHES "${identifier}")
-    _quorvel_embed_fail("${target}" "PREFIX \"${arg_PREFIX}\" cannot begin a C identifier")
-  endif()
   if(DEFINED arg_NAMES AND DEFINED arg_PREFIX)
     _quorvel_embed_fail("${target}" "PREFIX applies to derived names only; with NAMES, put it in the names")
   endif()
-  if(NOT arg_TYPE MATCHES "^(char|unsigned char|signed char|uint8_t)$")
-    _quorvel_embed_fail("${target}" "TYPE \"${arg_TYPE}\": expected char, unsigned char, signed char or uint8_t")
-  endif()
-  if(NOT arg_FORM MATCHES "^(auto|array|string)$")
-    _quorvel_embed_fail("${target}" "FORM must be auto, array or string, not \"${arg_FORM}\"")
-  endif()
-  if(DEFINED arg_ALIGN)
-    set(power 1)
-    while(arg_ALIGN MATCHES "^[0-9]+$" AND power LESS arg_ALIGN AND power LESS 4096)
-      math(EXPR power "${power} * 2")
-    endwhile()
-    if(NOT arg_ALIGN MATCHES "^[0-9]+$" OR NOT power EQUAL arg_ALIGN)
-      _quorvel_embed_fail("${target}" "ALIGN ${arg_ALIGN}: expected a power of two from 1 to 4096")
-    endif()
-  endif()
-  if(NOT arg_HEADER MATCHES "^[^/\\\\<>\"]+\\.(h|hh|hpp|hxx)$")
-    _quorvel_embed_fail("${target}" "HEADER \"${arg_HEADER}\": expected a file name ending in .h, "
-      "without folders (it is made in the target's own include folder)")
-  endif()
+  # Each value against what it must be.
+  set(identifier "^[A-Za-z_][A-Za-z0-9_]*$")
+  set(letters "(letters, digits, _; no digit first)")
+  _quorvel_embed_expect(NAMES "${identifier}" "a C identifier ${letters}")
+  _quorvel_embed_expect(PREFIX "${identifier}" "the start of a C identifier ${letters}")
+  _quorvel_embed_expect(INDEX "${identifier}" "a C identifier ${letters}")
+  _quorvel_embed_expect(TYPE "^(char|unsigned char|signed char|uint8_t)$"
+    "char, unsigned char, signed char or uint8_t")
+  _quorvel_embed_expect(FORM "^(auto|array|string|object)$" "auto, array, string or object")
+  _quorvel_embed_expect(ALIGN "^(1|2|4|8|16|32|64|128|256|512|1024|2048|4096)$"
+    "a power of two from 1 to 4096")
+  _quorvel_embed_expect(HEADER "^[^/\\\\<>\"]+\\.(h|hh|hpp|hxx)$"
+    "a file name ending in .h, without folders (it is made in the target's own include folder)")
 endmacro()
 
-# The names of this call against those of the target's earlier calls and of other targets.
+# The names of this call against those of the target's earlier calls and of other targets, kept
+# as four lists side by side (a path may hold any character).
 function(_quorvel_embed_check_names target type files names)
-  get_property(taken GLOBAL PROPERTY _QUORVEL_EMBED_NAMES)
+  foreach(list targets types names files)
+    get_property(taken_${list} GLOBAL PROPERTY _QUORVEL_EMBED_TAKEN_${list})
+  endforeach()
   foreach(file name IN ZIP_LISTS files names)
-    foreach(entry IN LISTS taken)
-      string(REPLACE "|" ";" entry "${entry}")
-      list(GET entry 0 other_target)
-      list(GET entry 1 other_type)
-      list(GET entry 2 other_name)
-      list(GET entry 3 other_file)
+    foreach(other_target other_type other_name other_file IN ZIP_LISTS
+            taken_targets taken_types taken_names taken_files)
       if(NOT (name STREQUAL other_name OR name STREQUAL "${other_name}_size" OR
               "${name}_size" STREQUAL other_name))
         continue()
@@ -282,46 +432,64 @@ function(_quorvel_embed_check_names target type files names)
           "only one of them. Give one of them other names with NAMES, or a PREFIX")
       endif()
     endforeach()
-    list(APPEND taken "${target}|${type}|${name}|${file}")
+    string(REPLACE ";" "\\;" file "${file}")
+    list(APPEND taken_targets "${target}")
+    list(APPEND taken_types "${type}")
+    list(APPEND taken_names "${name}")
+    list(APPEND taken_files "${file}")
   endforeach()
-  set_property(GLOBAL PROPERTY _QUORVEL_EMBED_NAMES "${taken}")
+  foreach(list targets types names files)
+    set_property(GLOBAL PROPERTY _QUORVEL_EMBED_TAKEN_${list} "${taken_${list}}")
+  endforeach()
 endfunction()
 
-# The rules quorvel itself applies to names (keywords, names of the C library), asked of the tool
-# when it can run already; a quorvel built in this same tree applies them when the build runs.
-function(_quorvel_embed_ask_tool target tool options files names)
-  set(absent "${CMAKE_CURRENT_BINARY_DIR}/quorvel_embed/${target}/absent")
-  set(runs)
-  if(names)
-    foreach(file name IN ZIP_LISTS files names)
-      get_filename_component(base "${file}" NAME)
-      list(APPEND runs "--name|${name}|${absent}/${base}")
-    endforeach()
-  else()
-    set(run)
-    foreach(file IN LISTS files)
-      get_filename_component(base "${file}" NAME)
-      list(APPEND run "${absent}/${base}")
-    endforeach()
-    list(JOIN run "|" run)
-    list(APPEND runs "${run}")
+# What quorvel says of the names of these (absent) inputs: a usage error stops the configure.
+function(_quorvel_embed_tool_says target tool options absent)
+  # The inputs do not exist: nothing is read, and names are checked before anything else.
+  execute_process(COMMAND "${tool}" ${options} -o - ${ARGN}
+    OUTPUT_QUIET ERROR_VARIABLE said RESULT_VARIABLE status)
+  if(status EQUAL 2)
+    string(REGEX REPLACE "\nTry 'quorvel --help'[^\n]*" "" said "${said}")
+    string(REPLACE "${absent}/" "" said "${said}")
+    string(REPLACE "--name (one FILE)" "NAMES" said "${said}")
+    string(REPLACE "--name gives" "NAMES gives" said "${said}")
+    string(REPLACE "--prefix" "PREFIX" said "${said}")
+    string(REPLACE "quorvel: " "" said "${said}")
+    string(STRIP "${said}" said)
+    _quorvel_embed_fail("${target}" "${said}")
   endif()
-  foreach(run IN LISTS runs)
-    string(REPLACE "|" ";" run "${run}")
-    # The inputs do not exist: nothing is read, and names are checked before anything else.
-    execute_process(COMMAND "${tool}" ${options} -o - ${run}
-      OUTPUT_QUIET ERROR_VARIABLE said RESULT_VARIABLE status)
+endfunction()
+
+# The rule quorvel itself applies to names (keywords, names of the C library), asked of the tool
+# when it can run already, else of that rule compiled on its own (checker); with neither, quorvel
+# applies it when the build runs. `named`: the names came from NAMES.
+function(_quorvel_embed_ask_tool target tool checker options files names named)
+  set(absent "${CMAKE_CURRENT_BINARY_DIR}/quorvel_embed/${target}/absent")
+  set(inputs)
+  set(pairs)
+  if(named)
+    set(pairs --named)
+  endif()
+  foreach(file name IN ZIP_LISTS files names)
+    get_filename_component(base "${file}" NAME)
+    string(REPLACE ";" "\\;" base "${base}")
+    if(tool AND named)
+      # --name names the array of one input.
+      _quorvel_embed_tool_says("${target}" "${tool}" "${options}" "${absent}" --name "${name}"
+                               "${absent}/${base}")
+    endif()
+    list(APPEND inputs "${absent}/${base}")
+    list(APPEND pairs "${base}" "${name}")
+  endforeach()
+  if(tool AND NOT named)
+    _quorvel_embed_tool_says("${target}" "${tool}" "${options}" "${absent}" ${inputs})
+  elseif(checker)
+    execute_process(COMMAND "${checker}" ${pairs} OUTPUT_VARIABLE said RESULT_VARIABLE status)
     if(status EQUAL 2)
-      string(REGEX REPLACE "\nTry 'quorvel --help'[^\n]*" "" said "${said}")
-      string(REPLACE "${absent}/" "" said "${said}")
-      string(REPLACE "--name (one FILE)" "NAMES" said "${said}")
-      string(REPLACE "--name gives" "NAMES gives" said "${said}")
-      string(REPLACE "--prefix" "PREFIX" said "${said}")
-      string(REPLACE "quorvel: " "" said "${said}")
       string(STRIP "${said}" said)
       _quorvel_embed_fail("${target}" "${said}")
     endif()
-  endforeach()
+  endif()
 endfunction()
 
 function(quorvel_embed target)
@@ -344,29 +512,47 @@ function(quorvel_embed target)
   # A C source where the project compiles C, else C++: the header gives either one C linkage.
   get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
   if("C" IN_LIST languages)
-    set(extension c)
-    set(compiler_id "${CMAKE_C_COMPILER_ID}")
+    set(language C)
+    set(extension .c)
   else()
-    set(extension cpp)
-    set(compiler_id "${CMAKE_CXX_COMPILER_ID}")
+    set(language CXX)
+    set(extension .cpp)
   endif()
   # The string form keeps exact sizes only when compiled as C (or with NUL, which leaves room
   # for the literal's own terminator); MSVC caps string literals far below what files need.
+  # The object form needs no compiler at all, only a target that quorvel writes objects for.
   set(strings_fit TRUE)
-  if(extension STREQUAL "cpp" AND NOT arg_NUL)
+  if(language STREQUAL "CXX" AND NOT arg_NUL)
     set(strings_fit FALSE)
   endif()
+  _quorvel_embed_object_target(object_target described ${language})
   if(arg_FORM STREQUAL "auto")
-    if(compiler_id STREQUAL "MSVC" OR NOT strings_fit)
-      set(arg_FORM array)
-    else()
+    if(strings_fit AND NOT CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
       set(arg_FORM string)
+    elseif(object_target AND NOT DEFINED arg_DIRECTORY AND NOT type STREQUAL "OBJECT_LIBRARY")
+      set(arg_FORM object)
+    else()
+      set(arg_FORM array)
     endif()
   elseif(arg_FORM STREQUAL "string" AND NOT strings_fit)
     _quorvel_embed_fail("${target}" "FORM string needs C enabled in the project, or NUL")
+  elseif(arg_FORM STREQUAL "object" AND DEFINED arg_DIRECTORY)
+    _quorvel_embed_fail("${target}" "FORM object: a DIRECTORY's index is made in the array and "
+      "string forms only; use FORM array or string")
+  elseif(arg_FORM STREQUAL "object" AND type STREQUAL "OBJECT_LIBRARY")
+    _quorvel_embed_fail("${target}" "FORM object: an OBJECT library hands on only the objects it "
+      "compiles, so its users would never link the data; use FORM array or string, or embed in "
+      "the targets that use it")
+  elseif(arg_FORM STREQUAL "object" AND NOT object_target)
+    _quorvel_embed_fail("${target}" "FORM object: quorvel writes no object for this build's "
+      "compiler (${described}); use FORM array or string")
   endif()
 
   set(options --size --type "${arg_TYPE}" --form ${arg_FORM})
+  if(arg_FORM STREQUAL "object")
+    list(APPEND options --target ${object_target})
+    set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
+  endif()
   if(DEFINED arg_PREFIX)
     list(APPEND options --prefix "${arg_PREFIX}")
   endif()
@@ -381,9 +567,10 @@ function(quorvel_embed target)
   endif()
 
   # Paths as target_sources takes them: relative to this folder, or to its build folder for a
-  # file that a rule there makes.
+  # file that a rule there makes; an escaped ';' (a\;b.bin) is one, as in any CMake list.
   set(files)
   foreach(file IN LISTS arg_FILES)
+    string(REPLACE "\\;" ";" file "${file}")
     if(NOT file MATCHES "^\\$<" AND NOT IS_ABSOLUTE "${file}")
       get_source_file_property(generated "${CMAKE_CURRENT_BINARY_DIR}/${file}" GENERATED)
       if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${file}" AND
@@ -393,6 +580,13 @@ function(quorvel_embed target)
         set(file "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
       endif()
     endif()
+    # A Makefile reads ';' as the start of a rule's command: no dependency can hold one.
+    if(file MATCHES ";" AND NOT CMAKE_GENERATOR MATCHES "^Ninja")
+      _quorvel_embed_fail("${target}" "${file}: a name holding ';' cannot be a dependency of "
+        "${CMAKE_GENERATOR}; give the file a name without ';' (or a copy of it, made with "
+        "configure_file(... COPYONLY)), or use Ninja")
+    endif()
+    string(REPLACE ";" "\\;" file "${file}")
     list(APPEND files "${file}")
   endforeach()
 
@@ -409,20 +603,24 @@ function(quorvel_embed target)
   foreach(file name IN ZIP_LISTS files names)
     # A folder's names come from paths beneath it: quorvel checks them when the build runs.
     if(NOT file MATCHES "\\$<" AND NOT DEFINED arg_DIRECTORY)
+      string(REPLACE ";" "\\;" file "${file}")
       list(APPEND known_files "${file}")
       list(APPEND known_names "${name}")
     endif()
   endforeach()
-  _quorvel_embed_tool(tool tool_path tool_depends)
+  _quorvel_embed_tool(tool tool_path tool_depends per_config)
   if(known_files)
     _quorvel_embed_check_names("${target}" "${type}" "${known_files}" "${known_names}")
-  endif()
-  if(tool_path AND known_files)
-    set(named)
-    if(DEFINED arg_NAMES)
-      set(named "${known_names}")
+    set(checker)
+    if(NOT tool_path)
+      _quorvel_embed_name_checker(checker)
     endif()
-    _quorvel_embed_ask_tool("${target}" "${tool_path}" "${options}" "${known_files}" "${named}")
+    set(named FALSE)
+    if(DEFINED arg_NAMES)
+      set(named TRUE)
+    endif()
+    _quorvel_embed_ask_tool("${target}" "${tool_path}" "${checker}" "${options}" "${known_files}"
+                            "${known_names}" ${named})
   endif()
 
   # Numbered on from the target's earlier calls, so that several calls never share a file.
@@ -431,7 +629,17 @@ function(quorvel_embed target)
     set(count 0)
   endif()
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/quorvel_embed/${target}")
-  file(MAKE_DIRECTORY "${dir}/new")
+  # One quorvel per configuration makes sources of its own: shared, each build of another
+  # configuration would find them made by another quorvel, and make them again.
+  set(out "${dir}")
+  set(out_dirs "${dir}")
+  if(per_config)
+    set(out "${dir}/$<CONFIG>")
+    list(TRANSFORM CMAKE_CONFIGURATION_TYPES PREPEND "${dir}/" OUTPUT_VARIABLE out_dirs)
+  endif()
+  foreach(out_dir IN LISTS out_dirs)
+    file(MAKE_DIRECTORY "${out_dir}/new")
+  endforeach()
   get_target_property(parts ${target} "_QUORVEL_EMBED_PARTS_${arg_HEADER}")
   if(NOT parts)
     set(parts)
@@ -447,8 +655,10 @@ function(quorvel_embed target)
     if(DEFINED arg_NAMES)
       set(name_option --name "${name}")
     endif()
-    set(rule_arguments ${name_option} "${file}")
-    set(rule_depends "${file}")
+    # A ';' kept whole through the command's own splitting of its arguments.
+    string(REPLACE ";" "$<SEMICOLON>" argument "${file}")
+    set(rule_arguments ${name_option} "${argument}")
+    string(REPLACE ";" "\\;" rule_depends "${file}")
     set(rule_comment "${file}")
     _quorvel_embed_add_rule()
   endforeach()
@@ -460,18 +670,26 @@ function(quorvel_embed target)
   string(MD5 hash "${target}/${arg_HEADER}")
   string(SUBSTRING "${hash}" 0 8 hash)
   string(TOUPPER "QUORVEL_EMBED_${guard}_${hash}" guard)
-  set(header_text "/* Generated by quorvel_embed() for ${target}. */\n#ifndef ${guard}\n#define ${guard}\n")
+  set(includes)
   foreach(part IN LISTS parts)
-    string(APPEND header_text "#include \"${part}\"\n")
+    string(APPEND includes "#include \"${part}\"\n")
   endforeach()
-  string(APPEND header_text "#endif\n")
+  if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+    # A shared library's arrays stay its own: declared hidden, they are hidden in the library
+    # whatever visibility their definition has (an object's are the linker's default).
+    set(elf "(defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32) && !defined(__CYGWIN__)")
+    set(includes "#if ${elf}\n#pragma GCC visibility push(hidden)\n#endif\n${includes}#if ${elf}\n#pragma GCC visibility pop\n#endif\n")
+  endif()
+  set(header_text "/* Generated by quorvel_embed() for ${target}. */\n#ifndef ${guard}\n#define ${guard}\n${includes}#endif\n")
   # Written only when it changes, so that a new configure recompiles nothing.
-  file(CONFIGURE OUTPUT "${dir}/${arg_HEADER}" CONTENT "${header_text}" @ONLY)
+  foreach(out_dir IN LISTS out_dirs)
+    file(CONFIGURE OUTPUT "${out_dir}/${arg_HEADER}" CONTENT "${header_text}" @ONLY)
+  endforeach()
 
   if(type STREQUAL "EXECUTABLE")
-    target_include_directories(${target} PRIVATE "${dir}")
+    target_include_directories(${target} PRIVATE "${out}")
   else()
-    target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${dir}>")
+    target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${out}>")
   endif()
 endfunction()
 

@@ -4,6 +4,7 @@
 #   consumer_test.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 cp -r "$here/consumer" "$work/consumer"
+printf 'semi' >"$work/consumer/data/semi;colon.bin"
 # The package by its folder: a quorvel looked for on the PATH would find only the false one.
 cmake -S "$work/consumer" -B "$work/build" -G Ninja -Dquorvel_DIR="$prefix/lib/cmake/quorvel" \
   >"$work/log" 2>&1 || { cat "$work/log"; fail "configure"; }
@@ -11,9 +12,13 @@ grep -q "QUORVEL_EXECUTABLE" "$work/build/CMakeCache.txt" && fail "QUORVEL_EXECU
 cmake --build "$work/build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "build"; }
 for program in found/found_app sibling/sibling_app scoping/scoping_app names/my-app \
   strict/c90_array strict/c90_string strict/generated_app strict/genex_app folder/folder_app \
-  folder/folder_glob; do
+  folder/folder_glob object/object_app object/object_cxx object/object_scoping; do
   "$work/build/$program" || fail "$program"
 done
+SEMICOLON_EXPECTED=semi "$work/build/object/semicolon_app" || fail "semicolon_app"
+# The object form: an object in the program, none of the data compiled.
+[[ -f $work/build/object/quorvel_embed/object_app/object_app_0.o ]] || fail "no object for object_app"
+! grep -q "Building .*object_app_0" "$work/log" || fail "the object form's data was compiled"
 
 # A file touched but not changed is embedded again, and nothing compiles again.
 sleep 1 && touch "$work/consumer/data/text.txt"
@@ -28,4 +33,10 @@ cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "rebuil
 grep -q "Building C object .*blob\|Building C object .*my-app_1" "$work/log" ||
   { cat "$work/log"; fail "the changed file's source was not compiled again"; }
 ! grep "Building C object .*Unity" "$work/log" || fail "the unity unit compiled again for embedded data"
+# The file whose name holds ';' is a dependency of its own rules, whole.
+sleep 1 && printf 'colon' >"$work/consumer/data/semi;colon.bin"
+cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "rebuild"; }
+[[ $(grep -c "Embedding .*semi;colon.bin" "$work/log") == 2 ]] ||
+  { cat "$work/log"; fail "the file holding ';' was not embedded again by both rules"; }
+SEMICOLON_EXPECTED=colon "$work/build/object/semicolon_app" || fail "semicolon_app after the change"
 echo "consumer: all passed"

@@ -13,11 +13,11 @@ cases=(
   "missing_value|quorvel_embed\(app\): PREFIX given without a value"
   "no_files|quorvel_embed\(app\): FILES names nothing"
   "name_count|quorvel_embed\(app\): 2 FILES but 1 NAMES"
-  "invalid_name|quorvel_embed\(app\): NAMES \"not valid\" is not a C identifier"
-  "invalid_prefix|quorvel_embed\(app\): PREFIX \"1st\" cannot begin a C identifier"
+  "invalid_name|quorvel_embed\(app\): NAMES \"not valid\": expected a C identifier"
+  "invalid_prefix|quorvel_embed\(app\): PREFIX \"1st\": expected the start of a C identifier"
   "type|quorvel_embed\(app\): TYPE \"int\": expected char, unsigned char, signed char or uint8_t"
-  "form|quorvel_embed\(app\): FORM must be auto, array or string, not \"hex\""
-  "align|quorvel_embed\(app\): ALIGN 3: expected a power of two from 1 to 4096"
+  "form|quorvel_embed\(app\): FORM \"hex\": expected auto, array, string or object"
+  "align|quorvel_embed\(app\): ALIGN \"3\": expected a power of two from 1 to 4096"
   "header|quorvel_embed\(app\): HEADER \"include/a.h\": expected a file name"
   "keyword_file|quorvel_embed\(app\): .*'int'.*NAMES"
   "keyword_name|quorvel_embed\(app\): .*'main'"
@@ -29,14 +29,21 @@ cases=(
   "directory_no_index|quorvel_embed\(app\): DIRECTORY and INDEX go together"
   "directory_and_files|quorvel_embed\(app\): DIRECTORY embeds a folder; FILES and NAMES go in a call of their own"
   "directory_missing|quorvel_embed\(app\): DIRECTORY .*/nowhere is not a folder"
-  "directory_index_name|quorvel_embed\(app\): INDEX \"9lives\" is not a C identifier"
+  "directory_index_name|quorvel_embed\(app\): INDEX \"9lives\": expected a C identifier"
   "directory_nothing_matches|quorvel_embed\(app\): nothing in .*/other matches \*.none"
+  "semicolon_makefiles|quorvel_embed\(app\): .*/a;b.bin: a name holding ';' cannot be a dependency of Unix Makefiles.*without ';'.*COPYONLY.*Ninja"
+  "directory_semicolon|quorvel_embed\(app\): a file in .*/semi has a name holding ';' \(\".*/semi/a\" is part of it\), which a glob cannot list; rename it, or leave it out with GLOB"
+  "object_unknown_target|quorvel_embed\(app\): FORM object: quorvel writes no object for this build's compiler \(system Haiku, processor x86_64\); use FORM array or string"
+  "object_directory|quorvel_embed\(app\): FORM object: a DIRECTORY's index is made in the array and string forms only"
+  "object_form_object_library|quorvel_embed\(objects\): FORM object: an OBJECT library hands on only the objects it compiles.*FORM array or string"
   "object_library|quorvel_embed\(objects\): .*sub1/logo.bin gives the name 'logo_bin', as .*sub2/logo.bin does in app"
 )
 failed=0
 for case in "${cases[@]}"; do
   name=${case%%|*} expected=${case#*|}
-  if cmake -S "$here/errors" -B "$work/$name" -DCASE="$name" -DCMAKE_PREFIX_PATH="$prefix" \
+  # Makefiles, whatever CMAKE_GENERATOR says: one case is about what they cannot do.
+  if cmake -S "$here/errors" -B "$work/$name" -G "Unix Makefiles" -DCASE="$name" \
+    -DCMAKE_PREFIX_PATH="$prefix" \
     >"$work/$name.log" 2>&1; then
     echo "FAIL $name: configured" >&2 && failed=1 && continue
   fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quorvel_embed(DIRECTORY ... INDEX ...) under Ninja, Makefiles and Ninja Multi-Config: a file
-# added, changed or removed in the folder is embedded again by the next build.
+# added, changed or removed in the folder is embedded again by the next build; a second
+# configuration embeds nothing again.
 #   folder_test.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -8,7 +9,8 @@ source "$(dirname "$0")/common.sh"
 expect() {
   local what=$1 expected=$2 program
   cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build ($what)"; }
-  program=$(find "$tree/build" -name folder_app -type f -perm -u+x | head -1)
+  program=$tree/build/Debug/folder_app
+  [[ -x $program ]] || program=$tree/build/folder_app
   got=$("$program" --list) || fail "$generator: folder_app --list"
   [ "$got" = "$expected" ] || fail "$generator, $what: got
 $got
@@ -24,6 +26,12 @@ for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
   expect "first build" 'css/main.css 6 body{}
 img/a b.txt 2 ab
 index.html 11 <p>home</p>'
+  if [[ $generator == "Ninja Multi-Config" ]]; then
+    # One installed quorvel, one set of embedded sources for every configuration: another
+    # configuration compiles them, and embeds nothing again.
+    cmake --build "$tree/build" --config Release >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: Release build"; }
+    ! grep "Embedding" "$work/log" || fail "$generator: the Release build embedded again"
+  fi
   # Modification times of one second apart, whatever the file system keeps.
   sleep 1
   printf 'new' >"$tree/src/site/img/new.txt"

@@ -1,7 +1,13 @@
-/* The library's own logo_bin, as the library sees it. */
-#include "logo_lib_embedded.h"
+/* The library's own array (LOGO, by default logo_bin), as the library sees it. */
+#include LIBRARY_HEADER
+
+#ifndef LOGO
+#define LOGO logo_bin
+#endif
+#define SIZE_NAME(name) name##_size
+#define SIZE_OF(name) SIZE_NAME(name)
 
 const unsigned char* LibraryLogo(size_t* size) {
-  *size = logo_bin_size;
-  return logo_bin;
+  *size = SIZE_OF(LOGO);
+  return LOGO;
 }
