@@ -314,6 +314,11 @@ macro(_quorvel_embed_directory_rule)
     set(rule_arguments --prefix "${arg_INDEX}_")
   endif()
   list(APPEND rule_arguments --index "${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
+  if(arg_FORM STREQUAL "object")
+    # The object holds the data alone; the table and its look-up are a small C source beside it.
+    set(rule_index_source "${target}_${count}.index.c")
+    list(APPEND rule_arguments --index-source "${out}/new/${rule_index_source}")
+  endif()
   set(rule_depends ${files} "${list_file}")
   set(rule_comment "${arg_DIRECTORY}")
   _quorvel_embed_add_rule()
@@ -327,30 +332,41 @@ macro(_quorvel_embed_add_rule)
   # Made beside, then put in place only where they differ: a file touched but not changed
   # leaves the sources as they were, and nothing that includes them compiles again. DEPENDS
   # quoted: it splits the list itself, keeping a name's escaped ';' whole.
+  set(made "${source_name}" "${part}" ${rule_index_source})
+  list(TRANSFORM made PREPEND "${out}/new/" OUTPUT_VARIABLE made_new)
+  list(TRANSFORM made PREPEND "${out}/")
   add_custom_command(
-    OUTPUT "${out}/${source_name}" "${out}/${part}"
+    OUTPUT ${made}
     COMMAND ${tool} ${options} --header "${out}/new/${part}" -o "${out}/new/${source_name}"
             ${rule_arguments}
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${out}/new/${part}" "${out}/new/${source_name}"
-            "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${made_new} "${out}"
     DEPENDS "${rule_depends}" ${tool_depends}
     COMMENT "Embedding ${rule_comment} in ${target}"
     VERBATIM)
   # The header too, so that the target's own sources are compiled only once it exists.
-  target_sources(${target} PRIVATE "${out}/${source_name}" "${out}/${part}")
+  target_sources(${target} PRIVATE ${made})
   foreach(out_dir IN LISTS out_dirs)
+    set(compiled "${out_dir}/${source_name}")
     if(arg_FORM STREQUAL "object")
       set_property(SOURCE "${out_dir}/${source_name}" PROPERTY EXTERNAL_OBJECT ON)
-      continue()
+      set(compiled)
+      if(rule_index_source)
+        set(compiled "${out_dir}/${rule_index_source}")
+        # C that also compiles as C++: in a C++-only project, its compiler takes it.
+        set_property(SOURCE "${compiled}" PROPERTY LANGUAGE ${language})
+      endif()
     endif()
-    # Its own unit: merged into a unity build, its names would meet the target's own.
-    set_property(SOURCE "${out_dir}/${source_name}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
-      set_property(SOURCE "${out_dir}/${source_name}" PROPERTY COMPILE_OPTIONS
-        "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
-        "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
-    endif()
+    foreach(source IN LISTS compiled)
+      # Its own unit: merged into a unity build, its names would meet the target's own.
+      set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+        set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
+          "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
+          "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
+      endif()
+    endforeach()
   endforeach()
+  set(rule_index_source)
   list(APPEND parts "${part}")
   math(EXPR count "${count} + 1")
 endmacro()
@@ -529,16 +545,13 @@ function(quorvel_embed target)
   if(arg_FORM STREQUAL "auto")
     if(strings_fit AND NOT CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
       set(arg_FORM string)
-    elseif(object_target AND NOT DEFINED arg_DIRECTORY AND NOT type STREQUAL "OBJECT_LIBRARY")
+    elseif(object_target AND NOT type STREQUAL "OBJECT_LIBRARY")
       set(arg_FORM object)
     else()
       set(arg_FORM array)
     endif()
   elseif(arg_FORM STREQUAL "string" AND NOT strings_fit)
     _quorvel_embed_fail("${target}" "FORM string needs C enabled in the project, or NUL")
-  elseif(arg_FORM STREQUAL "object" AND DEFINED arg_DIRECTORY)
-    _quorvel_embed_fail("${target}" "FORM object: a DIRECTORY's index is made in the array and "
-      "string forms only; use FORM array or string")
   elseif(arg_FORM STREQUAL "object" AND type STREQUAL "OBJECT_LIBRARY")
     _quorvel_embed_fail("${target}" "FORM object: an OBJECT library hands on only the objects it "
       "compiles, so its users would never link the data; use FORM array or string, or embed in "

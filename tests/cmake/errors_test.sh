@@ -34,7 +34,6 @@ cases=(
   "semicolon_makefiles|quorvel_embed\(app\): .*/a;b.bin: a name holding ';' cannot be a dependency of Unix Makefiles.*without ';'.*COPYONLY.*Ninja"
   "directory_semicolon|quorvel_embed\(app\): a file in .*/semi has a name holding ';' \(\".*/semi/a\" is part of it\), which a glob cannot list; rename it, or leave it out with GLOB"
   "object_unknown_target|quorvel_embed\(app\): FORM object: quorvel writes no object for this build's compiler \(system Haiku, processor x86_64\); use FORM array or string"
-  "object_directory|quorvel_embed\(app\): FORM object: a DIRECTORY's index is made in the array and string forms only"
   "object_form_object_library|quorvel_embed\(objects\): FORM object: an OBJECT library hands on only the objects it compiles.*FORM array or string"
   "object_library|quorvel_embed\(objects\): .*sub1/logo.bin gives the name 'logo_bin', as .*sub2/logo.bin does in app"
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quorvel_embed(DIRECTORY ... INDEX ...) under Ninja, Makefiles and Ninja Multi-Config: a file
 # added, changed or removed in the folder is embedded again by the next build; a second
-# configuration embeds nothing again.
+# configuration embeds nothing again. Under Makefiles the folder is embedded in the object form,
+# its index a C source beside the object.
 #   folder_test.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -21,7 +22,9 @@ $expected"
 for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
   tree="$work/${generator// /-}"
   mkdir -p "$tree" && cp -r "$here/consumer/folder" "$tree/src"
-  cmake -S "$tree/src" -B "$tree/build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug \
+  form=auto
+  [[ $generator == "Unix Makefiles" ]] && form=object
+  cmake -S "$tree/src" -B "$tree/build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug -DFOLDER_FORM=$form \
     -Dquorvel_DIR="$prefix/lib/cmake/quorvel" >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: configure"; }
   expect "first build" 'css/main.css 6 body{}
 img/a b.txt 2 ab
