@@ -8,12 +8,14 @@
 #   bench/embed.sh [QUORVEL_BINARY] [REPEATS]
 # REPEATS (default 5) runs of each quick route (a copy, objects, assembly) are timed together, as
 # the clock counts in hundredths of a second; the routes through C source run once.
-# CLANG (default clang) is the compiler tried for C23's #embed; when it cannot, that is told.
-# Needs gcc, clang, xxd, binutils and GNU time (Debian: gcc, clang, xxd, binutils, time).
+# CLANG (default clang-19 where it is installed, else clang) is the compiler tried for C23's
+# #embed; when it cannot, that is told.
+# Needs gcc, clang, xxd, binutils and GNU time (Debian: gcc, clang, xxd, binutils, time; clang-19
+# for #embed).
 set -euo pipefail
 
 repeats=${2:-5}
-clang_embed=${CLANG:-clang}
+clang_embed=${CLANG:-$(command -v clang-19 || echo clang)}
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 

@@ -360,9 +360,15 @@ macro(_quorvel_embed_add_rule)
       # Its own unit: merged into a unity build, its names would meet the target's own.
       set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
-        set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS
-          "$<$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>:-fvisibility=hidden>"
-          "$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-fvisibility=hidden>")
+        set(hidden -fvisibility=hidden)
+        if(arg_FORM STREQUAL "object")
+          # The index's table refers to the object's arrays, whose symbols are the linker's
+          # default: seen through the header that declares them hidden, as the target's own
+          # code sees them, they stay the library's own.
+          list(APPEND hidden -include "${out_dir}/${arg_HEADER}")
+        endif()
+        set(gnu "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
+        set_property(SOURCE "${source}" PROPERTY COMPILE_OPTIONS "$<${gnu}:${hidden}>")
       endif()
     endforeach()
   endforeach()
