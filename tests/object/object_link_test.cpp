@@ -519,6 +519,12 @@ std::string WineCommand(bool emulated) {
          "timeout 600 " + wine + " prog.exe > /dev/null 2>&1";
 }
 
+std::string WineMissing(bool emulated) {
+  return emulated ? "no emulated 32-bit Wine in " QUORVEL_WINE32_RUNTIME
+                    " (scripts/setup.sh prepares it)"
+                  : "wine64 is not installed";
+}
+
 // COFF linked by mingw-w64 and run under Wine: the bytes come back through a Windows program,
 // which also finds each array through the index's C source. i386 names carry a leading
 // underscore, which its compiler adds to the program's references.
@@ -538,11 +544,7 @@ TEST_P(ObjectCoff, WritesEveryArrayBackUnderWine) {
   const std::string compiler = c.target + "-gcc";
   if (!HasProgram(compiler)) GTEST_SKIP() << compiler << " is not installed";
   const std::string wine = WineCommand(c.emulated);
-  if (wine.empty()) {
-    GTEST_SKIP() << (c.emulated ? "no emulated 32-bit Wine in " QUORVEL_WINE32_RUNTIME
-                                  " (scripts/setup.sh prepares it)"
-                                : "wine64 is not installed");
-  }
+  if (wine.empty()) GTEST_SKIP() << WineMissing(c.emulated);
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj " + c.options), 0)
       << ReadFile(fixture.Path("quorvel.err"));
@@ -565,24 +567,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The MSVC way: lld-link, no C runtime, against mingw-w64's import library where the program
-// calls the system. x86-64 runs under Wine and writes its arrays back; the others only link.
+// calls the system. x86-64 and i386 run under Wine and write their arrays back; ARM64 only links.
 struct MsvcCase {
+  std::string label;
   std::string target;
   std::string importLibrary;  // kernel32's, for the program that runs; empty to only link
+  bool emulated = false;      // 32-bit: runs under the emulated Wine
+  std::string linkOptions;
 };
 
-void PrintTo(const MsvcCase& c, std::ostream* out) { *out << c.target; }
+void PrintTo(const MsvcCase& c, std::ostream* out) { *out << c.label; }
 
 class MsvcLink : public testing::TestWithParam<MsvcCase> {};
 
 TEST_P(MsvcLink, LinksWithLldLink) {
   const MsvcCase& c = GetParam();
   const bool runs = !c.importLibrary.empty();
-  const std::string wine = WineCommand(false);
+  const std::string wine = WineCommand(c.emulated);
   for (const std::string tool : {"clang", "lld-link"}) {
     if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  if (runs && wine.empty()) GTEST_SKIP() << "wine64 is not installed";
+  if (runs && wine.empty()) GTEST_SKIP() << WineMissing(c.emulated);
   if (runs && !test_support::Exists(c.importLibrary)) GTEST_SKIP() << "no " << c.importLibrary;
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
@@ -591,10 +596,10 @@ TEST_P(MsvcLink, LinksWithLldLink) {
                                    : "#include \"data.h\"\nint start(void) { return random_bin[0] "
                                      "+ (int)random_bin_size; }\n";
   WriteFile(fixture.Path("main.c"), program);
-  ASSERT_EQ(Shell(fixture.In("clang --target=" + c.target + " -c main.c -o main.obj && " +
-                             "lld-link /entry:start /subsystem:console /nodefaultlib /out:prog.exe "
-                             "main.obj data.obj " +
-                             c.importLibrary + " > build.err 2>&1")),
+  ASSERT_EQ(Shell(fixture.In(
+                "clang --target=" + c.target + " -c main.c -o main.obj && " +
+                "lld-link /entry:start /subsystem:console /nodefaultlib /out:prog.exe " +
+                c.linkOptions + " main.obj data.obj " + c.importLibrary + " > build.err 2>&1")),
             0)
       << ReadFile(fixture.Path("build.err"));
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "");
@@ -605,11 +610,15 @@ TEST_P(MsvcLink, LinksWithLldLink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, MsvcLink,
-    testing::Values(MsvcCase{"x86_64-pc-windows-msvc", "/usr/x86_64-w64-mingw32/lib/libkernel32.a"},
-                    MsvcCase{"i686-pc-windows-msvc"}, MsvcCase{"aarch64-pc-windows-msvc"}),
-    [](const testing::TestParamInfo<MsvcCase>& info) {
-      return info.param.target.substr(0, info.param.target.find('-'));
-    });
+    testing::Values(MsvcCase{"x86_64", "x86_64-pc-windows-msvc",
+                             "/usr/x86_64-w64-mingw32/lib/libkernel32.a"},
+                    // Linked as MSVC links i386, /safeseh on: the data's object says it is safe.
+                    MsvcCase{"i686", "i686-pc-windows-msvc"},
+                    // mingw-w64's import library does not say so: to run, /safeseh is off.
+                    MsvcCase{"i686_run", "i686-pc-windows-msvc",
+                             "/usr/i686-w64-mingw32/lib/libkernel32.a", true, "/safeseh:no"},
+                    MsvcCase{"aarch64", "aarch64-pc-windows-msvc"}),
+    [](const testing::TestParamInfo<MsvcCase>& info) { return info.param.label; });
 
 // The command line's side: an unknown target lists the known ones and writes nothing; the
 // header goes beside the object unless named.
