@@ -6,12 +6,15 @@
 #include <utility>
 
 #include "cli/object_options.h"
+#include "cli/option_reader.h"
 #include "conversion/files/utf8_path.h"
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
     "Writes each FILE as a C array of hex literals: const char NAME[] = { 0x.., };\n"
     "FILE \"-\" is standard input, named stdin.\n"
+    "Short options bundle (-rn1); long ones take --opt=value and any unambiguous\n"
+    "beginning (--out); after -- every argument is a FILE.\n"
     "\n"
     "  -o, --output FILE         output file, default hex.cpp; \"-\" writes to standard output\n"
     "  -n, --bytes-per-line N    values per line (bytes per piece with --form string), 1..800,\n"
@@ -237,138 +240,110 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  options::Read read = options::ReadArguments(arguments);
+  if (!read.error.empty()) return UsageError(std::move(read.error));
   CommandLine line;
+  line.inputs = std::move(read.inputs);
   BuildOptions& build = line.settings.build;
-  bool optionsEnded = false;
   bool forBuilds = false;  // an option for builds was given
   std::string arrayName;
   std::string prefix;
   bool named = false;
   bool outputGiven = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      line.inputs.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "-h" || argument == "--help") {
-      line.action = CommandLine::Action::Help;
-      return line;
-    }
-    if (argument == "--version") {
-      line.action = CommandLine::Action::Version;
-      return line;
-    }
-    if (argument == "--no-comments") {
-      line.settings.addComments = false;
-      continue;
-    }
-    if (argument == "-r" || argument == "--recursive") {
-      line.recursive = forBuilds = true;  // names from folders follow the rule for builds
-      continue;
-    }
-    if (argument == "--size" || argument == "--static" || argument == "--nul") {
-      build.sizeSymbols = build.sizeSymbols || argument == "--size";
-      build.internalLinkage = build.internalLinkage || argument == "--static";
-      build.terminator = build.terminator || argument == "--nul";
-      forBuilds = true;
-      continue;
-    }
-
-    // Options with a value: "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
-    std::string_view name = argument;
-    std::string_view value;
-    bool attached = false;
-    if (argument.rfind("--", 0) == 0) {
-      if (const size_t equals = argument.find('='); equals != std::string_view::npos) {
-        name = argument.substr(0, equals);
-        value = argument.substr(equals + 1);
-        attached = true;
-      }
-    } else if (argument.size() > 2) {
-      name = argument.substr(0, 2);
-      value = argument.substr(2);
-      attached = true;
-    }
-    const std::string_view option = name;
-    const bool isOutput = option == "-o" || option == "--output";
-    const bool isBytes = option == "-n" || option == "--bytes-per-line";
-    const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
-                         option == "--align" || option == "--header" || option == "--form" ||
-                         option == "--target" || option == "--index";
-    if (option == "-h" || option == "--help" || option == "--version" ||
-        option == "--no-comments" || option == "--size" || option == "--static" ||
-        option == "--nul") {
-      return UsageError("option '" + std::string(option) + "' takes no value ('" +
-                        std::string(argument) + "')");
-    }
-    const bool isFolders =
-        option == "--root" || option == "--depfile" || option == "--index-source";
-    if (!isOutput && !isBytes && !isBuild && !isFolders) {
-      return UsageError(argument.rfind("--", 0) == 0
-                            ? "unrecognized option '" + std::string(option) + "'"
-                            : "invalid option -- '" + std::string(argument.substr(1, 1)) + "'");
-    }
-    if (!attached) {
-      if (i + 1 == arguments.size()) {
-        return UsageError("option '" + std::string(option) + "' requires an argument");
-      }
-      value = arguments[++i];
-    }
-    forBuilds = forBuilds || isBuild;
-    if (option == "--type") {
-      if (!ParseType(value, build.elementType)) {
-        return UsageError("invalid type '" + std::string(value) +
-                          "': expected char, 'unsigned char', 'signed char' or uint8_t");
-      }
-    } else if (option == "--form") {
-      if (value != "array" && value != "string" && value != "object") {
-        return UsageError("invalid form '" + std::string(value) +
-                          "': expected array, string or object");
-      }
-      build.form = value == "string"   ? OutputForm::String
-                   : value == "object" ? OutputForm::Object
-                                       : OutputForm::Array;
-    } else if (option == "--target") {
-      if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
-    } else if (option == "--align") {
-      if (!ParseAlignment(value, build.alignment)) {
-        return UsageError("invalid alignment '" + std::string(value) +
-                          "': expected a power of two from 1 to 4096");
-      }
-    } else if (option == "--header") {
-      if (value.empty()) return UsageError("the header name is empty");
-      line.headerPath = std::string(value);
-    } else if (option == "--index" || isFolders) {
-      if (value.empty()) return UsageError("the value of " + std::string(option) + " is empty");
-      (option == "--index"     ? line.indexName
-       : option == "--root"    ? line.rootPath
-       : option == "--depfile" ? line.depfilePath
-                               : build.indexSourcePath) = value;
-    } else if (option == "--name") {
-      if (!IsIdentifier(value)) {
-        return UsageError("invalid name '" + std::string(value) +
-                          "': expected a C identifier (letters, digits, _; no digit first)");
-      }
-      arrayName = std::string(value);
-      named = true;
-    } else if (option == "--prefix") {
-      if (!IsIdentifier(value)) {
-        return UsageError("invalid prefix '" + std::string(value) +
-                          "': expected a C identifier (letters, digits, _; no digit first)");
-      }
-      prefix = std::string(value);
-    } else if (isOutput) {
-      if (value.empty()) return UsageError("the output name is empty");
-      line.settings.outputPath = std::string(value);
-      outputGiven = true;
-    } else if (!ParseBytesPerLine(value, line.settings.bytesPerLine)) {
-      return UsageError("invalid bytes per line '" + std::string(value) +
-                        "': expected a whole number from 1 to 800");
+  for (const auto& [id, value] : read.options) {
+    switch (id) {
+      case options::kHelp:
+        line.action = CommandLine::Action::Help;
+        return line;
+      case options::kVersion:
+        line.action = CommandLine::Action::Version;
+        return line;
+      case options::kNoComments:
+        line.settings.addComments = false;
+        break;
+      case options::kRecursive:
+        line.recursive = forBuilds = true;  // names from folders follow the rule for builds
+        break;
+      case options::kSize:
+        build.sizeSymbols = forBuilds = true;
+        break;
+      case options::kStatic:
+        build.internalLinkage = forBuilds = true;
+        break;
+      case options::kNul:
+        build.terminator = forBuilds = true;
+        break;
+      case options::kType:
+        forBuilds = true;
+        if (!ParseType(value, build.elementType)) {
+          return UsageError("invalid type '" + value +
+                            "': expected char, 'unsigned char', 'signed char' or uint8_t");
+        }
+        break;
+      case options::kForm:
+        forBuilds = true;
+        if (value != "array" && value != "string" && value != "object") {
+          return UsageError("invalid form '" + value + "': expected array, string or object");
+        }
+        build.form = value == "string"   ? OutputForm::String
+                     : value == "object" ? OutputForm::Object
+                                         : OutputForm::Array;
+        break;
+      case options::kTarget:
+        forBuilds = true;
+        if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
+        break;
+      case options::kAlign:
+        forBuilds = true;
+        if (!ParseAlignment(value, build.alignment)) {
+          return UsageError("invalid alignment '" + value +
+                            "': expected a power of two from 1 to 4096");
+        }
+        break;
+      case options::kHeader:
+        forBuilds = true;
+        if (value.empty()) return UsageError("the header name is empty");
+        line.headerPath = value;
+        break;
+      case options::kIndex:
+      case options::kRoot:
+      case options::kDepfile:
+      case options::kIndexSource:
+        forBuilds = forBuilds || id == options::kIndex;
+        if (value.empty()) return UsageError("the value of " + options::LongName(id) + " is empty");
+        (id == options::kIndex     ? line.indexName
+         : id == options::kRoot    ? line.rootPath
+         : id == options::kDepfile ? line.depfilePath
+                                   : build.indexSourcePath) = value;
+        break;
+      case options::kName:
+        forBuilds = true;
+        if (!IsIdentifier(value)) {
+          return UsageError("invalid name '" + value +
+                            "': expected a C identifier (letters, digits, _; no digit first)");
+        }
+        arrayName = value;
+        named = true;
+        break;
+      case options::kPrefix:
+        forBuilds = true;
+        if (!IsIdentifier(value)) {
+          return UsageError("invalid prefix '" + value +
+                            "': expected a C identifier (letters, digits, _; no digit first)");
+        }
+        prefix = value;
+        break;
+      case options::kOutput:
+        if (value.empty()) return UsageError("the output name is empty");
+        line.settings.outputPath = value;
+        outputGiven = true;
+        break;
+      case options::kBytesPerLine:
+        if (!ParseBytesPerLine(value, line.settings.bytesPerLine)) {
+          return UsageError("invalid bytes per line '" + value +
+                            "': expected a whole number from 1 to 800");
+        }
+        break;
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");

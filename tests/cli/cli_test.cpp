@@ -166,7 +166,7 @@ TEST_F(CliTest, UsageErrorsTouchNoOutput) {
       {{"--size=1", "a.bin"}, "quorvel: option '--size' takes no value ('--size=1')\n"},
       {{"--no-comments=", "a.bin"},
        "quorvel: option '--no-comments' takes no value ('--no-comments=')\n"},
-      {{"-hx"}, "quorvel: option '-h' takes no value ('-hx')\n"},
+      {{"-xh"}, "quorvel: invalid option -- 'x'\n"},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
   for (const auto& [arguments, message] : cases) {
@@ -248,6 +248,65 @@ TEST_F(CliTest, OptionLikeFileNamesAfterDoubleDash) {
   const Outcome run = Quorvel(m_dir, {"-o", "-", "--no-comments", "--", "-n"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "const char _n[] = { \r\n\t0x78, \r\n}; \r\n\r\n");
+}
+
+// The conventions of getopt_long: short options bundled, values attached, long options cut
+// to any unambiguous beginning, options after FILEs even where POSIXLY_CORRECT asks otherwise.
+// Each spelling must write what its plain spelling writes.
+TEST_F(CliTest, OptionsAreReadAsGetoptLongReadsThem) {
+  std::filesystem::create_directory(m_dir.Path("sub"));
+  WriteFile(m_dir.Path("sub/c.bin"), "sub");
+  const std::pair<std::vector<std::string>, std::vector<std::string>> same[] = {
+      {{"-rn1", "-o", "-", "sub"}, {"-r", "-n", "1", "-o", "-", "sub"}},
+      {{"-ro-", "sub"}, {"-r", "-o", "-", "sub"}},
+      {{"--out=-", "a.bin"}, {"-o", "-", "a.bin"}},
+      {{"--by", "3", "--no-c", "--outp", "-", "a.bin"},
+       {"-n", "3", "--no-comments", "-o", "-", "a.bin"}},
+      {{"--fo=string", "--ty=uint8_t", "--si", "-o-", "a.bin"},
+       {"--form", "string", "--type", "uint8_t", "--size", "-o", "-", "a.bin"}},
+      {{"-o", "-", "a.bin", "-n2", "b.txt", "--rec"},
+       {"-o", "-", "-r", "-n", "2", "a.bin", "b.txt"}},
+  };
+  for (const auto& [spelt, plain] : same) {
+    const Outcome expected = Quorvel(m_dir, plain);
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    for (const bool posix : {false, true}) {
+      const Outcome run = Quorvel(m_dir, spelt, "", [posix] {
+        if (posix) setenv("POSIXLY_CORRECT", "1", 1);
+      });
+      EXPECT_EQ(run.exitCode, 0) << spelt[0] << " " << run.err;
+      EXPECT_EQ(run.out, expected.out) << spelt[0];
+      EXPECT_EQ(run.err, "") << spelt[0];
+    }
+  }
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"-rno-", "sub"},
+       "quorvel: invalid bytes per line 'o-': expected a whole number from 1 to 800\n"},
+      {{"--outptu", "x.c", "a.bin"},
+       "quorvel: unrecognized option '--outptu'; did you mean '--output'?\n"},
+      {{"--nocomments", "a.bin"},
+       "quorvel: unrecognized option '--nocomments'; did you mean '--no-comments'?\n"},
+      {{"--xy", "a.bin"}, "quorvel: unrecognized option '--xy'\n"},
+      {{"--s", "a.bin"},
+       "quorvel: option '--s' is ambiguous; possibilities: '--size' '--static'\n"},
+      {{"--ind=x", "a.bin"},
+       "quorvel: option '--ind' is ambiguous; possibilities: '--index' '--index-source'\n"},
+      {{"--si=1", "a.bin"}, "quorvel: option '--size' takes no value ('--si=1')\n"},
+      {{"--help=1"}, "quorvel: option '--help' takes no value ('--help=1')\n"},
+      {{"-rx", "a.bin"}, "quorvel: invalid option -- 'x'\n"},
+      {{"a.bin", "-rn"}, "quorvel: option '-n' requires an argument\n"},
+      {{"a.bin", "--head"}, "quorvel: option '--header' requires an argument\n"},
+      {{"a.bin", "--output"}, "quorvel: option '--output' requires an argument\n"},
+  };
+  WriteFile(m_dir.Path("hex.cpp"), "previous");
+  const std::vector<std::string> before = test_support::Entries(m_dir.Root());
+  for (const auto& [arguments, message] : refused) {
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_EQ(run.err, message + "Try 'quorvel --help' for more information.\n");
+    EXPECT_EQ(test_support::Entries(m_dir.Root()), before) << message;
+  }
 }
 
 TEST_F(CliTest, HelpAndVersion) {
@@ -509,7 +568,8 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
        "quorvel: invalid alignment '8192': expected a power of two from 1 to 4096\n"},
       {{"--type", "int", "a.bin"},
        "quorvel: invalid type 'int': expected char, 'unsigned char', 'signed char' or uint8_t\n"},
-      {{"--form", "hex", "a.bin"}, "quorvel: invalid form 'hex': expected array, string or object\n"},
+      {{"--form", "hex", "a.bin"},
+       "quorvel: invalid form 'hex': expected array, string or object\n"},
       {{"--static", "--header", "x.h", "a.bin"},
        "quorvel: --static and --header exclude each other: a header declares arrays that other "
        "files link to\n"},

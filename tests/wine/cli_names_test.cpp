@@ -236,6 +236,32 @@ TEST_F(CliNames, OverlongNameGivesTheRealReason) {
   EXPECT_EQ(wintest::FolderNames(m_dir), std::vector<std::string>{"a.bin"});
 }
 
+// quorvel.exe reads its options with mingw-w64's getopt_long, whose errors differ from glibc's
+// in their return codes: the same spellings must work and the same mistakes be told alike.
+TEST_F(CliNames, OptionsAreReadAsOnLinux) {
+  wintest::WriteBytes(In("a.bin"), "abc");
+  const Outcome plain = Run({"-n", "1", "--no-comments", "-o", "plain.c", "a.bin"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const Outcome spelt = Run({"a.bin", "--no-c", "-n1", "--out=spelt.c"});
+  EXPECT_EQ(spelt.exitCode, 0) << spelt.err;
+  EXPECT_EQ(wintest::ReadBytes(In("spelt.c")), wintest::ReadBytes(In("plain.c")));
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--s", "a.bin"}, "option '--s' is ambiguous; possibilities: '--size' '--static'"},
+      {{"--outptu", "x.c", "a.bin"}, "unrecognized option '--outptu'; did you mean '--output'?"},
+      {{"--si=1", "a.bin"}, "option '--size' takes no value ('--si=1')"},
+      {{"-rx", "a.bin"}, "invalid option -- 'x'"},
+      {{"a.bin", "-rn"}, "option '-n' requires an argument"},
+      {{"a.bin", "--head"}, "option '--header' requires an argument"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    const Outcome run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_EQ(run.err,
+              "quorvel: " + message + "\r\nTry 'quorvel --help' for more information.\r\n");
+  }
+  EXPECT_EQ(wintest::FolderNames(m_dir), (std::vector<std::string>{"a.bin", "plain.c", "spelt.c"}));
+}
+
 // Arguments that cannot be passed on exactly (a lone surrogate) are refused as a usage error,
 // nothing written: not the file that U+FFFD or a '?' would name.
 TEST_F(CliNames, ArgumentsThatCannotBeConvertedAreRefused) {
