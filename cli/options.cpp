@@ -143,8 +143,8 @@ std::string StandardStream(const std::string& path, const char* name) {
 #endif
 }
 
-// A file written beside the output over the output, an input or another of them would destroy
-// it: refused before anything is written, by identity, whatever the spelling or links.
+// A file written over an input, or beside the output over the output or another of them, would
+// destroy it: refused before anything is written, by identity, whatever the spelling or links.
 std::string BesideConflict(const CommandLine& line) {
   struct Beside {
     const std::string& path;
@@ -155,6 +155,20 @@ std::string BesideConflict(const CommandLine& line) {
                             {line.settings.build.indexSourcePath, "index source", "--index-source"},
                             {line.depfilePath, "depfile", "--depfile"}};
   const std::string& output = line.settings.outputPath;
+  // The output over an input would replace the file being converted (`quorvel *` run twice takes
+  // in the first run's hex.cpp). Only a file is at risk: a device read and written is not lost.
+  const std::string outputFile = StandardStream(output, "/dev/stdout");
+  std::error_code error;
+  const auto status = std::filesystem::status(FromUtf8(outputFile), error);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+    for (const std::string& input : line.inputs) {
+      if (SameFile(outputFile, StandardStream(input, "/dev/stdin"))) {
+        return (output == "-" ? std::string("the output (standard output)")
+                              : "the output '" + output + "'") +
+               " and the input '" + input + "' are the same file: the output would replace it";
+      }
+    }
+  }
   for (size_t i = 0; i < std::size(written); ++i) {
     const auto& [path, what, option] = written[i];
     if (path.empty()) continue;

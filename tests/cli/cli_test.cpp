@@ -234,13 +234,52 @@ TEST_F(CliTest, OutputFailuresAreReported) {
   EXPECT_EQ(fullStdout.err, "quorvel: standard output: No space left on device\n");
 }
 
-TEST_F(CliTest, StandardOutputRedirectedToAnInputDoesNotLoop) {
+// The output over an input would replace the file being converted: refused by identity,
+// however spelled or linked, before anything is written; a device read and written is not.
+TEST_F(CliTest, OutputAmongTheInputsIsRefused) {
+  std::filesystem::create_directories(m_dir.Path("sub/deep"));
+  WriteFile(m_dir.Path("sub/out.c"), "previous run");
+  std::filesystem::create_symlink("a.bin", m_dir.Path("link.c"));
+  std::filesystem::create_hard_link(m_dir.Path("b.txt"), m_dir.Path("hard.c"));
+  const std::string replace = "' are the same file: the output would replace it";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-o", "a.bin", "a.bin", "b.txt"}, "the output 'a.bin' and the input 'a.bin" + replace},
+      {{"-o", "sub/deep/../../b.txt", "a.bin", "./b.txt"},
+       "the output 'sub/deep/../../b.txt' and the input './b.txt" + replace},
+      {{"-o", "link.c", "b.txt", "a.bin"}, "the output 'link.c' and the input 'a.bin" + replace},
+      {{"-o", "hard.c", "b.txt"}, "the output 'hard.c' and the input 'b.txt" + replace},
+      {{"--form", "object", "-o", "a.bin", "a.bin"},
+       "the output 'a.bin' and the input 'a.bin" + replace},
+      // `quorvel *` run again, and a folder holding the output, found by -r.
+      {{"a.bin", "b.txt", "hex.cpp"}, "the output 'hex.cpp' and the input 'hex.cpp" + replace},
+      {{"-r", "-o", "sub/out.c", "sub"},
+       "the output 'sub/out.c' and the input 'sub/out.c" + replace},
+  };
+  WriteFile(m_dir.Path("hex.cpp"), "previous");
+  const std::vector<std::string> before = test_support::Entries(m_dir.Root());
+  for (const auto& [arguments, message] : cases) {
+    const Outcome run = Quorvel(m_dir, arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_EQ(run.err, "quorvel: " + message + "\nTry 'quorvel --help' for more information.\n");
+    EXPECT_EQ(test_support::Entries(m_dir.Root()), before) << message;
+  }
+  EXPECT_EQ(ReadFile(m_dir.Path("a.bin")), std::string("\x00\x01 hello\xFF", 9));
+  EXPECT_EQ(ReadFile(m_dir.Path("b.txt")), "The quick brown fox jumps over the lazy dog\n");
+  EXPECT_EQ(ReadFile(m_dir.Path("hex.cpp")), "previous");
+  EXPECT_EQ(ReadFile(m_dir.Path("sub/out.c")), "previous run");
+
+  // Standard output redirected into an input (emptied by the shell already, as here).
   const std::string out = m_dir.Path("out.cpp");
   WriteFile(out, "");
-  const Outcome run = Quorvel(m_dir, {"-o", "-", "out.cpp", "a.bin"}, out);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "quorvel: out.cpp: input file is output file (skipped)\n");
-  EXPECT_EQ(ReadFile(out), CoreOutput(m_dir, {}, {"a.bin"}));
+  const Outcome redirected = Quorvel(m_dir, {"-o", "-", "a.bin", "out.cpp"}, out);
+  EXPECT_EQ(redirected.exitCode, 2);
+  EXPECT_EQ(redirected.err, "quorvel: the output (standard output) and the input 'out.cpp" +
+                                replace + "\nTry 'quorvel --help' for more information.\n");
+  EXPECT_EQ(ReadFile(out), "");
+
+  // A device is no file to lose.
+  const Outcome device = Quorvel(m_dir, {"-o", "/dev/null", "--no-comments", "/dev/null"});
+  EXPECT_EQ(device.exitCode, 0) << device.err;
 }
 
 TEST_F(CliTest, OptionLikeFileNamesAfterDoubleDash) {

@@ -262,6 +262,22 @@ TEST_F(CliNames, OptionsAreReadAsOnLinux) {
   EXPECT_EQ(wintest::FolderNames(m_dir), (std::vector<std::string>{"a.bin", "plain.c", "spelt.c"}));
 }
 
+// An output naming an input is refused, nothing written: on Windows also in another case or
+// with the other separator.
+TEST_F(CliNames, OutputAmongTheInputsIsRefused) {
+  wintest::WriteBytes(In("a.bin"), "abc");
+  ASSERT_TRUE(CreateDirectoryA(In("sub").c_str(), nullptr));
+  for (const std::string output : {"A.BIN", "sub\\..\\a.bin", "./a.bin"}) {
+    const Outcome run = Run({"-o", output, "a.bin"});
+    EXPECT_EQ(run.exitCode, 2) << output;
+    EXPECT_EQ(run.err, "quorvel: the output '" + output +
+                           "' and the input 'a.bin' are the same file: the output would replace "
+                           "it\r\nTry 'quorvel --help' for more information.\r\n");
+  }
+  EXPECT_EQ(wintest::ReadBytes(In("a.bin")), "abc");
+  EXPECT_EQ(wintest::FolderNames(m_dir), (std::vector<std::string>{"a.bin", "sub"}));
+}
+
 // Arguments that cannot be passed on exactly (a lone surrogate) are refused as a usage error,
 // nothing written: not the file that U+FFFD or a '?' would name.
 TEST_F(CliNames, ArgumentsThatCannotBeConvertedAreRefused) {
