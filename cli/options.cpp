@@ -265,6 +265,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   bool named = false;
   bool outputGiven = false;
   for (const auto& [id, value] : read.options) {
+    // Every option of the second group of --help counts, whatever its value.
+    forBuilds = forBuilds || (id != options::kOutput && id != options::kBytesPerLine &&
+                              id != options::kNoComments);
     switch (id) {
       case options::kHelp:
         line.action = CommandLine::Action::Help;
@@ -276,26 +279,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.settings.addComments = false;
         break;
       case options::kRecursive:
-        line.recursive = forBuilds = true;  // names from folders follow the rule for builds
+        line.recursive = true;
         break;
       case options::kSize:
-        build.sizeSymbols = forBuilds = true;
+        build.sizeSymbols = true;
         break;
       case options::kStatic:
-        build.internalLinkage = forBuilds = true;
+        build.internalLinkage = true;
         break;
       case options::kNul:
-        build.terminator = forBuilds = true;
+        build.terminator = true;
         break;
       case options::kType:
-        forBuilds = true;
         if (!ParseType(value, build.elementType)) {
           return UsageError("invalid type '" + value +
                             "': expected char, 'unsigned char', 'signed char' or uint8_t");
         }
         break;
       case options::kForm:
-        forBuilds = true;
         if (value != "array" && value != "string" && value != "object") {
           return UsageError("invalid form '" + value + "': expected array, string or object");
         }
@@ -304,18 +305,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                          : OutputForm::Array;
         break;
       case options::kTarget:
-        forBuilds = true;
         if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
         break;
       case options::kAlign:
-        forBuilds = true;
         if (!ParseAlignment(value, build.alignment)) {
           return UsageError("invalid alignment '" + value +
                             "': expected a power of two from 1 to 4096");
         }
         break;
       case options::kHeader:
-        forBuilds = true;
         if (value.empty()) return UsageError("the header name is empty");
         line.headerPath = value;
         break;
@@ -323,7 +321,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case options::kRoot:
       case options::kDepfile:
       case options::kIndexSource:
-        forBuilds = forBuilds || id == options::kIndex;
         if (value.empty()) return UsageError("the value of " + options::LongName(id) + " is empty");
         (id == options::kIndex     ? line.indexName
          : id == options::kRoot    ? line.rootPath
@@ -331,7 +328,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                    : build.indexSourcePath) = value;
         break;
       case options::kName:
-        forBuilds = true;
         if (!IsIdentifier(value)) {
           return UsageError("invalid name '" + value +
                             "': expected a C identifier (letters, digits, _; no digit first)");
@@ -340,7 +336,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         named = true;
         break;
       case options::kPrefix:
-        forBuilds = true;
         if (!IsIdentifier(value)) {
           return UsageError("invalid prefix '" + value +
                             "': expected a C identifier (letters, digits, _; no digit first)");
@@ -361,6 +356,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
+  build.requested = forBuilds;
   if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
     return UsageError(error);
   }

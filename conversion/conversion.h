@@ -35,10 +35,15 @@ struct BuildOptions {
   std::string indexSourcePath;
   std::string indexSourceInclude;
 
+  // Set where an option for builds was asked for, even one leaving every value above at its
+  // default (--name, --form array): an empty input then gives one 0 byte, as no compiler takes
+  // an array of zero elements under -pedantic-errors.
+  bool requested = false;
+
   // Whether the text differs from the classic format in more than the names.
   bool Any() const {
-    return form != OutputForm::Array || elementType != ElementType::Char || sizeSymbols ||
-           internalLinkage || terminator || alignment != 0 || !headerInclude.empty();
+    return requested || form != OutputForm::Array || elementType != ElementType::Char ||
+           sizeSymbols || internalLinkage || terminator || alignment != 0 || !headerInclude.empty();
   }
 };
 

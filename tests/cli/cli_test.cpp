@@ -628,6 +628,37 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
   EXPECT_EQ(ReadFile(m_dir.Path("hex.cpp")), "previous");
 }
 
+// Any option for builds, whatever its value, makes an empty input one 0 byte: no compiler takes
+// an array of zero elements under -pedantic-errors. Without one, the classic empty block.
+TEST_F(CliTest, EmptyInputWithAnyOptionForBuildsIsOneZeroByte) {
+  WriteFile(m_dir.Path("e.bin"), "");
+  std::filesystem::create_directory(m_dir.Path("d"));
+  WriteFile(m_dir.Path("d/e"), "");
+  const std::string zero = "[] = { \r\n\t0x00, \r\n}; \r\n\r\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--name", "e", "e.bin"}, "const char e" + zero},
+      {{"--prefix", "p_", "e.bin"}, "const char p_e_bin" + zero},
+      {{"--type", "char", "e.bin"}, "const char e_bin" + zero},
+      {{"--form", "array", "e.bin"}, "const char e_bin" + zero},
+      {{"-r", "d"}, "const char d_e" + zero},
+      {{"--depfile", "e.d", "e.bin"}, "const char e_bin" + zero},
+      {{"e.bin"}, "const char e_bin[] = { \r\n}; \r\n\r\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    std::vector<std::string> line{"--no-comments", "-o", "e.c"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    const Outcome run = Quorvel(m_dir, line);
+    EXPECT_EQ(run.exitCode, 0) << arguments[0] << " " << run.err;
+    EXPECT_EQ(ReadFile(m_dir.Path("e.c")), expected) << arguments[0];
+  }
+  // What a compiler in ISO mode says of the one the README shows.
+  ASSERT_EQ(Quorvel(m_dir, {"--name", "e", "--no-comments", "-o", "e.c", "e.bin"}).exitCode, 0);
+  const std::string command = "cd " + m_dir.Root().string() +
+                              " && printf 'int main(void) { return sizeof e != 1 || e[0]; }\\n' "
+                              ">>e.c && gcc -std=c11 -pedantic-errors -o e e.c && ./e";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(m_dir.Path("e.c"));
+}
+
 // Without them, the same names give the classic output as before, with a warning each.
 TEST_F(CliTest, ClassicModeWarnsAboutNamesAndWritesAsBefore) {
   std::filesystem::create_directory(m_dir.Path("sub"));

@@ -131,6 +131,11 @@ std::vector<Mode> Modes() {
        true,
        true,
        64},
+      // Options for builds that leave every value at its default still make an empty input
+      // one 0 byte, which ISO C takes.
+      {"array_defaults_for_builds",
+       {"--form", "array", "--type", "char", "--prefix", "d_", "-n", "3"},
+       "d_"},
       {"array_uint8_prefix_align",
        {"--type", "uint8_t", "--prefix", "p_", "--align", "4096", "-n", "7", "--no-comments"},
        "p_",
