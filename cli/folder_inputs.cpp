@@ -12,9 +12,12 @@ namespace {
 
 // A file found in a folder is named after the folder's own name and its path beneath it, so
 // that files of one name in different folders keep apart: assets/img/a.png, a_png without -r,
-// gives assets_img_a_png.
+// gives assets_img_a_png. The folder's name is the same however many separators end it: the
+// shell's completion adds one, and site/ must name arrays as site does.
 std::string NameSource(const std::string& folder, const std::string& beneath) {
-  const std::string own = ToUtf8(FromUtf8(folder).lexically_normal().filename());
+  std::filesystem::path normal = FromUtf8(folder).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  const std::string own = ToUtf8(normal.filename());
   std::string source = own.empty() || own == "." || own == ".." ? beneath : own + "/" + beneath;
   std::replace(source.begin(), source.end(), '/', '_');
   std::replace(source.begin(), source.end(), '\\', '_');

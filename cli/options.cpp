@@ -222,7 +222,19 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     const std::string& source = line.nameSources.empty() ? line.inputs[i] : line.nameSources[i];
     names.push_back(name != nullptr ? *name : ArrayName(source, prefix));
   }
-  std::vector<std::string> problems = NameProblems(line.inputs, names, build.sizeSymbols);
+  // A folder given without -r is skipped, as the core cannot read it: its name (empty for
+  // `sub/`) is never written, so it is no reason to refuse the run.
+  std::vector<std::string> readable;
+  std::vector<std::string> readableNames;
+  for (size_t i = 0; i < line.inputs.size(); ++i) {
+    std::error_code error;
+    if (line.inputs[i] != "-" && std::filesystem::is_directory(FromUtf8(line.inputs[i]), error)) {
+      continue;
+    }
+    readable.push_back(line.inputs[i]);
+    readableNames.push_back(names[i]);
+  }
+  std::vector<std::string> problems = NameProblems(readable, readableNames, build.sizeSymbols);
   if (name != nullptr) {
     // The name came from --name, not from the file's.
     const std::string derived = "'" + line.inputs[0] + "' gives the name";

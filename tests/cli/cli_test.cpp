@@ -628,6 +628,42 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
   EXPECT_EQ(ReadFile(m_dir.Path("hex.cpp")), "previous");
 }
 
+// A folder names its files alike however many separators end it (the shell's completion adds
+// one); without -r it is skipped, and its name, empty for `sub/`, refuses nothing.
+TEST_F(CliTest, TrailingSeparatorsChangeNoName) {
+  std::filesystem::create_directories(m_dir.Path("site/css"));
+  WriteFile(m_dir.Path("site/css/main.css"), "body{}");
+  const std::string folder = m_dir.Root().filename().string();
+  const Outcome plain = Quorvel(m_dir, {"-r", "--no-comments", "-o", "-", "site"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_NE(plain.out.find("const char site_css_main_css[] = {"), std::string::npos);
+  for (const std::string& spelling :
+       std::vector<std::string>{"site/", "site//", "./site/", "../" + folder + "/site//"}) {
+    const Outcome run = Quorvel(m_dir, {"-r", "--no-comments", "-o", "-", spelling});
+    EXPECT_EQ(run.exitCode, 0) << spelling << " " << run.err;
+    EXPECT_EQ(run.out, plain.out) << spelling;
+  }
+
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--size"}, std::vector<std::string>{"--name", "x"},
+        std::vector<std::string>{}}) {
+    for (const std::string spelling : {"site", "site/", "site//"}) {
+      std::vector<std::string> arguments = options;
+      arguments.insert(arguments.end(), {"-o", "out.c", spelling});
+      const Outcome run = Quorvel(m_dir, arguments);
+      EXPECT_EQ(run.exitCode, 1) << spelling;
+      EXPECT_EQ(run.err, "quorvel: " + spelling +
+                             ": Is a directory (skipped)\nquorvel: out.c: not written: no FILE "
+                             "could be read\n");
+    }
+  }
+  EXPECT_FALSE(test_support::Exists(m_dir.Path("out.c")));
+  const Outcome beside = Quorvel(m_dir, {"--size", "-o", "out.c", "site/", "a.bin"});
+  EXPECT_EQ(beside.exitCode, 1);
+  EXPECT_EQ(beside.err, "quorvel: site/: Is a directory (skipped)\n");
+  EXPECT_NE(ReadFile(m_dir.Path("out.c")).find("const size_t a_bin_size = 9;"), std::string::npos);
+}
+
 // Any option for builds, whatever its value, makes an empty input one 0 byte: no compiler takes
 // an array of zero elements under -pedantic-errors. Without one, the classic empty block.
 TEST_F(CliTest, EmptyInputWithAnyOptionForBuildsIsOneZeroByte) {

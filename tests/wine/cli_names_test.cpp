@@ -26,8 +26,12 @@ struct Outcome {
   std::string err;  // standard error, as bytes: redirected, so in the ANSI code page (UTF-8)
 };
 
-// Quotes an argument as CommandLineToArgvW reads it back (none here holds a quote or ends in \).
-std::wstring Quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
+// Quotes an argument as CommandLineToArgvW reads it back (none here holds a quote): backslashes
+// before the closing quote are doubled, or the last would escape it.
+std::wstring Quoted(const std::wstring& argument) {
+  const size_t trailing = argument.size() - (argument.find_last_not_of(L'\\') + 1);
+  return L"\"" + argument + std::wstring(trailing, L'\\') + L"\"";
+}
 
 // Runs quorvel.exe in `folder` with wide arguments, standard output and error going to `error`
 // (an inheritable handle); returns its exit code, or -1.
@@ -260,6 +264,19 @@ TEST_F(CliNames, OptionsAreReadAsOnLinux) {
               "quorvel: " + message + "\r\nTry 'quorvel --help' for more information.\r\n");
   }
   EXPECT_EQ(wintest::FolderNames(m_dir), (std::vector<std::string>{"a.bin", "plain.c", "spelt.c"}));
+}
+
+// A folder ending in separators of either kind names its files as without them.
+TEST_F(CliNames, TrailingSeparatorsChangeNoName) {
+  ASSERT_TRUE(CreateDirectoryA(In("site").c_str(), nullptr));
+  wintest::WriteBytes(In("site\\a.css"), "body");
+  for (const std::string spelling : {"site", "site\\", "site/", "site\\\\"}) {
+    const Outcome run = Run({"-r", "--no-comments", "-o", "out.c", spelling});
+    EXPECT_EQ(run.exitCode, 0) << spelling << run.err;
+    EXPECT_EQ(wintest::ReadBytes(In("out.c")),
+              "const char site_a_css[] = { \r\n\t0x62, 0x6F, 0x64, 0x79, \r\n}; \r\n\r\n")
+        << spelling;
+  }
 }
 
 // An output naming an input is refused, nothing written: on Windows also in another case or
