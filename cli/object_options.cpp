@@ -22,13 +22,18 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   if (build.form != OutputForm::Object) {
     return build.target.empty() ? std::string() : "--target is for --form object";
   }
+  // In C, static data is reached by the code beside it; an object of data has no code, so its
+  // local symbols would be reached by nothing, and --gc-sections would drop them all.
+  if (build.internalLinkage) {
+    return "--static is not for --form object: its symbols would be local to an object that holds "
+           "no code, so nothing could reach the data";
+  }
   const ObjectTarget* target = build.target.empty() ? HostTarget() : FindTarget(build.target);
   if (target == nullptr) return "this machine is no known target: give --target " + KnownTargets();
   if (!outputGiven) {
     line.settings.outputPath = target->format == ObjectFormat::Coff ? "hex.obj" : "hex.o";
   }
-  // A --static object's names are seen by no other file: there is nothing to declare. A device
-  // or pipe (-o /dev/null) has no name to put a header beside.
+  // A device or pipe (-o /dev/null) has no name to put a header beside.
   std::error_code error;
   const std::filesystem::file_status output =
       std::filesystem::status(FromUtf8(line.settings.outputPath), error);
@@ -37,7 +42,7 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   const auto besideOutput = [&line](const char* extension) {
     return ToUtf8(FromUtf8(line.settings.outputPath).replace_extension(extension));
   };
-  if (line.headerPath.empty() && !build.internalLinkage && beside) {
+  if (line.headerPath.empty() && beside) {
     line.headerPath = besideOutput(".h");
   }
   // The index is code, which an object of data alone cannot hold: it goes to a C source beside

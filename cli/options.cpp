@@ -37,6 +37,7 @@ const char kUsage[] =
     "      --prefix P            P before every name derived from a FILE: --prefix res_\n"
     "                            gives const char res_logo_png[] = {\n"
     "      --static              internal linkage: static const char logo_png[] = {\n"
+    "                            (not with --header or --form object)\n"
     "      --align N             every array aligned to N bytes, a power of two up to 4096,\n"
     "                            through a macro defined for gcc, clang and MSVC:\n"
     "                              QUORVEL_ALIGN(16) const char logo_png[] = {\n"

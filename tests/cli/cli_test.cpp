@@ -561,6 +561,9 @@ namespace {
 // With an option for builds, names that cannot compile and options that cannot work together are
 // usage errors: nothing is written, not even a temporary file, and the message names the inputs.
 TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
+  const std::string kStaticObject =
+      "quorvel: --static is not for --form object: its symbols would be local to an object that "
+      "holds no code, so nothing could reach the data\n";
   const std::string advice = "quorvel: choose other names with --name (one FILE) or --prefix\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--size", "a.bin", "sub/a.bin"},
@@ -615,6 +618,12 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
       {{"--header", "hex.cpp", "a.bin"},
        "quorvel: the header 'hex.cpp' and the output 'hex.cpp' are the same file\n"},
       {{"a.bin", "--header"}, "quorvel: option '--header' requires an argument\n"},
+      // An object holds no code: its local symbols would be reached by nothing.
+      {{"--form", "object", "--static", "a.bin"}, kStaticObject},
+      {{"--static", "--size", "--form=object", "--target", "x86_64-w64-mingw32", "-o", "x.obj",
+        "a.bin"},
+       kStaticObject},
+      {{"--static", "--form", "object", "--header", "x.h", "a.bin"}, kStaticObject},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
   const std::vector<std::string> before = test_support::Entries(m_dir.Root());

@@ -356,25 +356,6 @@ INSTANTIATE_TEST_SUITE_P(
       return label;
     });
 
-// --static: local symbols, which readelf accepts only after the table's global ones are counted
-// out (sh_info), and which another file cannot link to.
-TEST(ObjectStatic, SymbolsAreLocal) {
-  Fixture fixture;
-  ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --static --size -o data.o"), 0);
-  EXPECT_FALSE(test_support::Exists(fixture.Path("data.h"))) << "a header of nothing to link";
-  ASSERT_EQ(Shell(fixture.In("readelf -W -s data.o > info 2> warnings")), 0);
-  EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
-  const std::string info = ReadFile(fixture.Path("info"));
-  for (const Input& input : Inputs()) {
-    EXPECT_NE(LineEndingIn(info, " " + input.name).find(" OBJECT  LOCAL "), std::string::npos)
-        << info;
-  }
-  EXPECT_EQ(info.find("GLOBAL"), std::string::npos) << info;
-  WriteFile(fixture.Path("main.c"),
-            "extern const char odd_txt[3];\nint main(void) { return odd_txt[0]; }\n");
-  EXPECT_NE(Shell(fixture.In("gcc main.c data.o -o prog > /dev/null 2>&1")), 0);
-}
-
 // Random inputs and options on every ELF and COFF target: each array's section holds its bytes
 // (and the terminator), at the alignment asked for, and each size object its length in the
 // target's width and byte order.
@@ -410,7 +391,7 @@ TEST(ObjectProperty, RandomInputsAndOptions) {
     }
     const std::string options = std::string("--target ") + target.name + " --align " +
                                 std::to_string(alignment) + (terminator ? " --nul" : "") +
-                                (sizes ? " --size" : "") + (random() % 2 ? " --static" : "");
+                                (sizes ? " --size" : "");
     SCOPED_TRACE(options);
     const std::string in = "cd '" + dir.Root().string() + "' && ";
     ASSERT_EQ(Shell(in + QUORVEL_CLI + " --form object -o data.o " + options + files +
@@ -664,7 +645,7 @@ TEST(ObjectCommandLine, HeaderBesideTheObject) {
   EXPECT_TRUE(test_support::Exists(fixture.Path("hex.o")));
   const std::string header = ReadFile(fixture.Path("hex.h"));
   EXPECT_NE(header.find("extern const char all_bytes[512];"), std::string::npos) << header;
-  ASSERT_EQ(fixture.Quorvel("--target i686-w64-mingw32 --static --type \"unsigned char\""), 0);
+  ASSERT_EQ(fixture.Quorvel("--target i686-w64-mingw32 --type \"unsigned char\""), 0);
   EXPECT_TRUE(test_support::Exists(fixture.Path("hex.obj")));
   ASSERT_EQ(fixture.Quorvel("--target x86_64-linux-gnu --type uint8_t -o out/x.o --header y.h"), 1)
       << "the folder out/ does not exist";
