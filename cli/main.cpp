@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/process_guard.h"
+#include "cli/shown_names.h"
 #include "cli/system_text.h"
 #include "conversion/conversion.h"
 #include "conversion/files/output_sink.h"
@@ -21,14 +22,15 @@ constexpr int kExitConverted = 0;
 constexpr int kExitIncomplete = 1;
 constexpr int kExitUsage = 2;
 
+// The reason may quote a name too (a depfile's refusal does).
 void Report(const std::string& name, const std::string& reason) {
-  WriteError("quorvel: " + name + ": " + reason + "\n");
+  WriteError("quorvel: " + Shown(name) + ": " + EscapedInQuotes(reason) + "\n");
 }
 
 int Run(int argc, char** argv) {
   std::vector<std::string> arguments;
   if (std::string error; !ProgramArguments(argc, argv, arguments, error)) {
-    WriteError("quorvel: " + error + "\n");
+    WriteError("quorvel: " + EscapedInQuotes(error) + "\n");
     return kExitUsage;
   }
   const CommandLine line = ParseCommandLine(arguments);
@@ -54,7 +56,11 @@ int Run(int argc, char** argv) {
   for (const std::string& warning : line.warnings) {
     WriteError("quorvel: warning: " + warning + "\n");
   }
-  for (const std::string& skipped : line.skipped) WriteError("quorvel: " + skipped + "\n");
+  // "PATH: reason (skipped)": the reasons, the system's or the walk's, hold no ": ".
+  for (const std::string& skipped : line.skipped) {
+    const size_t reason = skipped.rfind(": ");
+    WriteError("quorvel: " + Shown(skipped.substr(0, reason)) + skipped.substr(reason) + "\n");
+  }
 
   // A header that cannot be placed is told before anything is written.
   std::string error;

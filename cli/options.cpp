@@ -7,6 +7,7 @@
 
 #include "cli/object_options.h"
 #include "cli/option_reader.h"
+#include "cli/shown_names.h"
 #include "conversion/files/utf8_path.h"
 
 const char kUsage[] =
@@ -195,10 +196,11 @@ std::string BesideConflict(const CommandLine& line) {
   return {};
 }
 
-CommandLine UsageError(std::string message) {
+// `message` quotes what the user gave: its control characters are shown escaped.
+CommandLine UsageError(const std::string& message) {
   CommandLine line;
   line.action = CommandLine::Action::UsageError;
-  line.error = std::move(message);
+  line.error = EscapedInQuotes(message);
   return line;
 }
 
@@ -216,7 +218,7 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
         "other files link to");
   }
   if (std::string conflict = BesideConflict(line); !conflict.empty()) {
-    return UsageError(std::move(conflict));
+    return UsageError(conflict);
   }
   std::vector<std::string> names;
   for (size_t i = 0; i < line.inputs.size(); ++i) {
@@ -247,11 +249,16 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
   if (!problems.empty()) {
     const std::string advice = "choose other names with --name (one FILE) or --prefix";
     if (forBuilds) {
-      std::string message;
-      for (const std::string& problem : problems) message += problem + "\nquorvel: ";
-      return UsageError(message + advice);
+      // One line each: the line breaks of names are escaped before the lines are joined.
+      CommandLine refused = UsageError(advice);
+      for (auto problem = problems.rbegin(); problem != problems.rend(); ++problem) {
+        refused.error = EscapedInQuotes(*problem) + "\nquorvel: " + refused.error;
+      }
+      return refused;
     }
-    for (std::string& problem : problems) problem += ": the output may not compile; " + advice;
+    for (std::string& problem : problems) {
+      problem = EscapedInQuotes(problem) + ": the output may not compile; " + advice;
+    }
     line.warnings = std::move(problems);
   }
   if (forBuilds) build.names = std::move(names);
@@ -268,7 +275,7 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   options::Read read = options::ReadArguments(arguments);
-  if (!read.error.empty()) return UsageError(std::move(read.error));
+  if (!read.error.empty()) return UsageError(read.error);
   CommandLine line;
   line.inputs = std::move(read.inputs);
   BuildOptions& build = line.settings.build;

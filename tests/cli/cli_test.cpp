@@ -637,6 +637,66 @@ TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
   EXPECT_EQ(ReadFile(m_dir.Path("hex.cpp")), "previous");
 }
 
+// A name holding an escape sequence or a line break reaches the terminal quoted as the shell
+// would spell it, as GNU ls and coreutils show it: it can neither act on the terminal nor forge a
+// line. Names that need nothing stand as they are; the path comment keeps the name's own bytes.
+TEST_F(CliTest, NamesInMessagesAreQuotedWhereTheyNeedIt) {
+  const std::string red = "esc\x1b[31mred\n.bin";
+  const std::string shown = "esc'$'\\033''[31mred'$'\\n''.bin";  // within quotes
+  std::filesystem::create_directories(m_dir.Path("d"));
+  WriteFile(m_dir.Path("d/" + red), "x");
+  std::filesystem::create_symlink("nowhere", m_dir.Path("d/\x9b"
+                                                        "c"));
+  const std::string help = "Try 'quorvel --help' for more information.\n";
+  const std::string advice = "choose other names with --name (one FILE) or --prefix\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-o", "out.c", "b.txt", red},
+       1,
+       "quorvel: '" + shown + "': No such file or directory (skipped)\n"},
+      {{"-o", "out.c", "b.txt", "x\t\x7f\xff\xc2\x9b\xc3\xa9"},
+       1,
+       "quorvel: 'x'$'\\t\\177\\377\\302\\233''\xc3\xa9': No such file or directory (skipped)\n"},
+      {{"-o", "out.c", "b.txt", "plain name.bin"},
+       1,
+       "quorvel: plain name.bin: No such file or directory (skipped)\n"},
+      {{"-o", "d/" + red, "d/" + red},
+       2,
+       "quorvel: the output 'd/" + shown + "' and the input 'd/" + shown +
+           "' are the same file: the output would replace it\n" + help},
+      {{"--size", "-o", "out.c", "d/" + red, "x/" + red},
+       2,
+       "quorvel: 'd/" + shown + "' and 'x/" + shown + "' both give the name 'esc__31mred__bin'\n" +
+           "quorvel: " + advice + help},
+      {{"-o", "out.c", "d/" + red, "x/" + red},
+       1,
+       "quorvel: warning: 'd/" + shown + "' and 'x/" + shown +
+           "' both give the name 'esc__31mred__bin': the output may not compile; " + advice +
+           "quorvel: 'x/" + shown + "': No such file or directory (skipped)\n"},
+      {{"-r", "-o", "out.c", "d"},
+       1,
+       "quorvel: 'd/'$'\\233''c': a symbolic link to nothing (skipped)\n"},
+      {{"--type", "\x1b[2J", "a.bin"},
+       2,
+       "quorvel: invalid type ''$'\\033''[2J': expected char, 'unsigned char', 'signed char' or "
+       "uint8_t\n" +
+           help},
+      {{"--\x1b[2J", "a.bin"}, 2, "quorvel: unrecognized option '--'$'\\033''[2J'\n" + help},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Quorvel(m_dir, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+  // The path comment is the output's, unchanged: there a control character shows as '?'.
+  const Outcome run = Quorvel(m_dir, {"-o", "-", "d/" + red});
+  EXPECT_NE(run.out.find("//\td/esc?[31mred?.bin\r\n"), std::string::npos) << run.out;
+}
+
 // A folder names its files alike however many separators end it (the shell's completion adds
 // one); without -r it is skipped, and its name, empty for `sub/`, refuses nothing.
 TEST_F(CliTest, TrailingSeparatorsChangeNoName) {
