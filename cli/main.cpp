@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/options.h"
@@ -25,6 +27,25 @@ constexpr int kExitUsage = 2;
 // The reason may quote a name too (a depfile's refusal does).
 void Report(const std::string& name, const std::string& reason) {
   WriteError("quorvel: " + Shown(name) + ": " + EscapedInQuotes(reason) + "\n");
+}
+
+// Each distinct message once, in the order first met, with how many times it came: one input
+// given many times is one problem, not a line per copy.
+std::vector<std::pair<std::string, size_t>> Counted(const std::vector<std::string>& messages) {
+  std::vector<std::pair<std::string, size_t>> counted;
+  std::map<std::string, size_t> places;
+  for (const std::string& message : messages) {
+    const auto [place, fresh] = places.emplace(message, counted.size());
+    if (fresh) counted.emplace_back(message, 0);
+    ++counted[place->second].second;
+  }
+  return counted;
+}
+
+// "(skipped)" becomes "(skipped, given 3 times)".
+std::string WithCount(const std::string& text, size_t count, const char* verb) {
+  if (count == 1) return text;
+  return text.substr(0, text.size() - 1) + ", " + verb + " " + std::to_string(count) + " times)";
 }
 
 int Run(int argc, char** argv) {
@@ -57,9 +78,10 @@ int Run(int argc, char** argv) {
     WriteError("quorvel: warning: " + warning + "\n");
   }
   // "PATH: reason (skipped)": the reasons, the system's or the walk's, hold no ": ".
-  for (const std::string& skipped : line.skipped) {
+  for (const auto& [skipped, count] : Counted(line.skipped)) {
     const size_t reason = skipped.rfind(": ");
-    WriteError("quorvel: " + Shown(skipped.substr(0, reason)) + skipped.substr(reason) + "\n");
+    WriteError("quorvel: " + Shown(skipped.substr(0, reason)) +
+               WithCount(skipped.substr(reason), count, "found") + "\n");
   }
 
   // A header that cannot be placed is told before anything is written.
@@ -99,10 +121,19 @@ int Run(int argc, char** argv) {
     result = ConvertFiles(line.settings, line.inputs, line.headerPath);
   }
 
+  std::vector<std::string> paths;
+  std::map<std::string, std::string> told;  // each path's message without its name
   for (const EntryProblem& problem : result.problems) {
-    Report(problem.path, problem.kind == EntryProblem::Kind::Skipped
-                             ? problem.reason + " (skipped)"
-                             : problem.reason + " (cut short: the output holds what was read)");
+    const std::string text = problem.kind == EntryProblem::Kind::Skipped
+                                 ? problem.reason + " (skipped)"
+                                 : problem.reason + " (cut short: the output holds what was read)";
+    // A path given twice and failing twice alike is one problem; read differently, two.
+    const std::string key = problem.path + '\0' + text;
+    paths.push_back(key);
+    told.emplace(key, text);
+  }
+  for (const auto& [key, count] : Counted(paths)) {
+    Report(key.substr(0, key.find('\0')), WithCount(told[key], count, "given"));
   }
   const std::string outputName = toStandardOutput ? "standard output" : line.settings.outputPath;
   if (result.status == ConversionResult::Status::OutputFailed) {

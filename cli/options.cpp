@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/name_report.h"
 #include "cli/object_options.h"
 #include "cli/option_reader.h"
 #include "cli/shown_names.h"
@@ -237,7 +238,8 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     readable.push_back(line.inputs[i]);
     readableNames.push_back(names[i]);
   }
-  std::vector<std::string> problems = NameProblems(readable, readableNames, build.sizeSymbols);
+  std::vector<std::string> problems =
+      GroupedNameProblems(readable, readableNames, build.sizeSymbols);
   if (name != nullptr) {
     // The name came from --name, not from the file's.
     const std::string derived = "'" + line.inputs[0] + "' gives the name";

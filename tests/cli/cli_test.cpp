@@ -697,6 +697,72 @@ TEST_F(CliTest, NamesInMessagesAreQuotedWhereTheyNeedIt) {
   EXPECT_NE(run.out.find("//\td/esc?[31mred?.bin\r\n"), std::string::npos) << run.out;
 }
 
+// One message per distinct problem, with a count where many inputs share it: one file given
+// 20,000 times is one line, not 20,000.
+TEST_F(CliTest, EachProblemIsToldOnce) {
+  for (int i = 1; i <= 5; ++i) {
+    std::filesystem::create_directories(m_dir.Path("d" + std::to_string(i)));
+    WriteFile(m_dir.Path("d" + std::to_string(i) + "/x.bin"), "x");
+  }
+  std::filesystem::create_directory(m_dir.Path("links"));
+  std::filesystem::create_symlink("nowhere", m_dir.Path("links/l"));
+  const std::string advice = "choose other names with --name (one FILE) or --prefix\n";
+  const std::string help = "Try 'quorvel --help' for more information.\n";
+  std::vector<std::string> copies{"--size", "-o", "out.c"};
+  copies.insert(copies.end(), 20000, "a.bin");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string err;
+  };
+  const Case cases[] = {
+      {copies, 2,
+       "quorvel: 'a.bin', given 20000 times, gives the name 'a_bin' each time\nquorvel: " + advice +
+           help},
+      {{"--size", "-o", "out.c", "d1/x.bin", "d2/x.bin", "d3/x.bin", "d4/x.bin", "d5/x.bin"},
+       2,
+       "quorvel: 'd1/x.bin', 'd2/x.bin' and 3 more inputs all give the name 'x_bin'\nquorvel: " +
+           advice + help},
+      {{"--size", "-o", "out.c", "d1/x.bin", "d2/x.bin", "d1/x.bin"},
+       2,
+       "quorvel: 'd1/x.bin', 'd2/x.bin' and 1 more input all give the name 'x_bin'\nquorvel: " +
+           advice + help},
+      {{"--prefix", "p", "-o", "out.c", "d1/x.bin", "a.bin", "d2/x.bin"},
+       2,
+       "quorvel: 'd1/x.bin' and 'd2/x.bin' both give the name 'px_bin'\nquorvel: " + advice + help},
+      {{"--size", "d1/int", "d2/int", "d3/int"},
+       2,
+       "quorvel: 'd1/int', 'd2/int' and 1 more input give the name 'int', a C or C++ keyword\n"
+       "quorvel: 'd1/int', 'd2/int' and 1 more input all give the name 'int'\nquorvel: " +
+           advice + help},
+      {{"-o", "out.c", "missing", "b.txt", "missing", "missing"},
+       1,
+       "quorvel: warning: 'missing', given 3 times, gives the name 'missing' each time: the "
+       "output may not compile; " +
+           advice + "quorvel: missing: No such file or directory (skipped, given 3 times)\n"},
+      {{"-r", "-o", "out.c", "links", "a.bin", "links"},
+       1,
+       "quorvel: links/l: a symbolic link to nothing (skipped, found 2 times)\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Quorvel(m_dir, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+
+  // The same standard input twice: one warning for its name, one for the clash.
+  const std::string command = "cd " + m_dir.Root().string() + " && printf AB | " + QUORVEL_CLI +
+                              " -o - - - >out.c 2>err.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(m_dir.Path("err.txt")),
+            "quorvel: warning: '-', given 2 times, gives the name 'stdin', a name of the C or "
+            "POSIX library or of a program's start: the output may not compile; " +
+                advice +
+                "quorvel: warning: '-', given 2 times, gives the name 'stdin' each time: the "
+                "output may not compile; " +
+                advice);
+}
+
 // A folder names its files alike however many separators end it (the shell's completion adds
 // one); without -r it is skipped, and its name, empty for `sub/`, refuses nothing.
 TEST_F(CliTest, TrailingSeparatorsChangeNoName) {
