@@ -7,7 +7,9 @@
 
 std::string ReadTarget(std::string_view name, BuildOptions& build) {
   if (FindTarget(name) == nullptr) {
-    return "unknown target '" + std::string(name) + "': expected one of " + KnownTargets();
+    // The MSVC spellings are taken (and completed) as the mingw-w64 targets they write alike.
+    return "unknown target '" + std::string(name) + "': expected one of " + KnownTargets() +
+           " (or x86_64-pc-windows-msvc, i686-pc-windows-msvc, aarch64-pc-windows-msvc)";
   }
   build.target = std::string(name);
   return {};
