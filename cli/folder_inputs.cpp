@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "conversion/files/utf8_path.h"
 #include "conversion/index/folder_walk.h"
+#include "conversion/index/index_names.h"
 #include "conversion/index/index_source.h"
 
 namespace {
@@ -58,9 +59,6 @@ std::string ExpandFolders(CommandLine& line) {
     if (line.inputs.empty() && line.skipped.empty()) return "no files in the folders given";
   }
   if (indexed) {
-    // With an index every array is named after its key, which is unique, so that names follow
-    // one rule whether files come from folders, globs or the command line.
-    line.nameSources.resize(line.inputs.size());
     std::vector<std::string>& keys = line.settings.build.indexKeys;
     std::map<std::string, std::string> owners;
     for (const std::string& input : line.inputs) {
@@ -69,15 +67,19 @@ std::string ExpandFolders(CommandLine& line) {
       if (const auto [owner, fresh] = owners.emplace(key, input); !fresh) {
         return "'" + owner->second + "' and '" + input + "' both give the key '" + key + "'";
       }
-      std::string& source = line.nameSources[keys.size()];
-      source = key;
-      std::replace(source.begin(), source.end(), '/', '_');
-      std::replace(source.begin(), source.end(), '\\', '_');
       keys.push_back(std::move(key));
     }
     line.settings.build.indexName = line.indexName;
   }
   return {};
+}
+
+std::vector<std::string> IndexedNames(const CommandLine& line, const std::string& prefix) {
+  // With an index every array is named after its key, so that names follow one rule whether
+  // files come from folders, globs or the command line; the program finds them by path, so the
+  // names are made to fit rather than refused.
+  return index_names::Names(line.settings.build.indexKeys, prefix, line.settings.build.sizeSymbols,
+                            index_source::Symbols(line.indexName));
 }
 
 std::string CheckIndexNames(CommandLine& line) {

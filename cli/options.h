@@ -29,6 +29,9 @@ struct CommandLine {
 // keys and checks what the index and the depfile need; empty, or what makes this a usage error.
 std::string ExpandFolders(CommandLine& line);
 
+// With --index, the arrays' names: from the keys, distinct and valid whatever the paths hold.
+std::vector<std::string> IndexedNames(const CommandLine& line, const std::string& prefix);
+
 // Whether the index's own symbols clash with the arrays' or cannot compile; empty, or the error.
 std::string CheckIndexNames(CommandLine& line);
 
