@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/options.h"
+#include "conversion/files/file_io.h"
 #include "conversion/files/utf8_path.h"
 #include "conversion/index/folder_walk.h"
 #include "conversion/index/index_names.h"
@@ -20,6 +21,20 @@ std::string NameSource(const std::string& folder, const std::string& beneath) {
   std::replace(source.begin(), source.end(), '/', '_');
   std::replace(source.begin(), source.end(), '\\', '_');
   return source;
+}
+
+// The files this run writes that exist already: a folder walked may hold them (an output
+// beside its sources), and they are never its inputs, whatever the spelling or links.
+std::vector<file_io::FileId> OwnOutputs(const CommandLine& line) {
+  std::vector<file_io::FileId> outputs;
+  for (const std::string* path : {&line.settings.outputPath, &line.headerPath,
+                                  &line.settings.build.indexSourcePath, &line.depfilePath}) {
+    if (path->empty() || *path == "-") continue;
+    if (const file_io::FileId identity = file_io::PathIdentity(*path); identity.Known()) {
+      outputs.push_back(identity);
+    }
+  }
+  return outputs;
 }
 
 bool IsFolder(const std::string& path) {
@@ -39,6 +54,11 @@ std::string ExpandFolders(CommandLine& line) {
     return "--depfile names the output's inputs for a build, which needs -o FILE";
   }
   if (line.recursive) {
+    const std::vector<file_io::FileId> outputs = OwnOutputs(line);
+    const auto isOutput = [&outputs](const std::string& path) {
+      return !outputs.empty() && std::find(outputs.begin(), outputs.end(),
+                                           file_io::PathIdentity(path)) != outputs.end();
+    };
     std::vector<std::string> inputs;
     for (const std::string& input : line.inputs) {
       if (!IsFolder(input)) {
@@ -48,6 +68,10 @@ std::string ExpandFolders(CommandLine& line) {
       }
       folder_walk::Found found = folder_walk::Walk(input);
       for (size_t i = 0; i < found.files.size(); ++i) {
+        if (isOutput(found.files[i])) {
+          line.warnings.push_back(found.files[i] + ": written by this run, so not read (left out)");
+          continue;
+        }
         inputs.push_back(found.files[i]);
         line.nameSources.push_back(NameSource(input, found.beneath[i]));
       }

@@ -106,6 +106,28 @@ for output in - /dev/null; do
     fail "object index to $output: said $(head -1 err)"
 done
 
+# A run's own outputs inside the folder it walks are never its inputs, by identity (a link to the
+# header too), in any form: every later run is as the first, and says what it left out.
+mkdir -p own/t && printf 1 > own/t/a
+for form in string object; do
+  for run in 1 2 3; do
+    if [ "$form" = object ]; then
+      outputs=(-o own/t/site.o)
+    else
+      outputs=(-o own/t/site.c --header own/t/site.h)
+    fi
+    "$quorvel" -r own/t --index site --root own/t --form "$form" "${outputs[@]}" \
+      --depfile own/t/site.d 2>err || fail "$form outputs in the folder, run $run: status $?"
+    [ "$run" = 1 ] && ln -sf site.h own/t/alias.h
+  done
+  grep -qxF 'quorvel: warning: own/t/alias.h: written by this run, so not read (left out)' err &&
+    grep -qxF 'quorvel: warning: own/t/site.d: written by this run, so not read (left out)' err ||
+    fail "$form outputs in the folder: not told: $(cat err)"
+  keys=$(grep -ho '^	{ "[^"]*"' own/t/site.c own/t/site.index.c 2>/dev/null | tr -d '\t{ "')
+  [ "$keys" = a ] || fail "$form outputs in the folder: keys [$keys], expected [a]"
+  rm -f own/t/site.* own/t/alias.h
+done
+
 # Names from paths: unique per folder; two paths that give one name are an error.
 "$quorvel" -r web other -o two.c 2>/dev/null || fail "two folders: status $?"
 grep -q 'other_o_txt' two.c && grep -q 'web_img_p_png' two.c || fail "names from two folders"
@@ -140,9 +162,9 @@ web/index.html --name site_files --index site --header x.h|'web/index.html' give
 -r web --form object --index site --root web --header x.h --index-source ./x.h|the index source './x.h' and the header 'x.h' are the same file
 -r web --index site --root web --header x.h --depfile x.h|the depfile 'x.h' and the header 'x.h' are the same file
 -r web --depfile ./kept.c|the depfile './kept.c' and the output 'kept.c' are the same file
--r web --depfile web/img/p.png|the depfile 'web/img/p.png' and the input 'web/img/p.png' are the same file: the depfile would overwrite it
+web/index.html web/img/p.png --depfile web/img/p.png|the depfile 'web/img/p.png' and the input 'web/img/p.png' are the same file: the depfile would overwrite it
 -r web --depfile -|the depfile cannot be standard output ('--depfile -'): name a file
--r web --form object --index site --root web --index-source web/./img/p.png|the index source 'web/./img/p.png' and the input 'web/img/p.png' are the same file: the index source would overwrite it
+web/img/p.png --form object --index site --root web --index-source web/./img/p.png|the index source 'web/./img/p.png' and the input 'web/img/p.png' are the same file: the index source would overwrite it
 -r web --form object --index site --root web --index-source ./kept.c|the index source './kept.c' and the output 'kept.c' are the same file
 -r web --form object --index site --root web --index-source -|the index source cannot be standard output ('--index-source -'): name a file
 CASES
