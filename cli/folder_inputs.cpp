@@ -79,8 +79,12 @@ std::string ExpandFolders(CommandLine& line) {
       line.skipped.insert(line.skipped.end(), found.skipped.begin(), found.skipped.end());
     }
     line.inputs = std::move(inputs);
-    // A folder of nothing but skipped entries still makes an output (and an index) of nothing.
-    if (line.inputs.empty() && line.skipped.empty()) return "no files in the folders given";
+    // An empty folder of optional files is normal where an index finds them: its index has no
+    // entries. Without one there would be nothing to declare or compile.
+    if (line.inputs.empty()) {
+      if (!indexed && line.skipped.empty()) return "no files in the folders given";
+      if (indexed) line.warnings.push_back("no files in the folders given: the index is empty");
+    }
   }
   if (indexed) {
     std::vector<std::string>& keys = line.settings.build.indexKeys;

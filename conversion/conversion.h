@@ -74,7 +74,7 @@ struct WrittenArray {
 
 struct ConversionResult {
   enum class Status {
-    NothingToDo,   // the input list was empty: the output was not touched
+    NothingToDo,   // the input list was empty, with no index: the output was not touched
     NothingRead,   // not one entry could be read: the output was not touched (see problems)
     Written,       // the output holds every entry that could be read
     OutputFailed,  // the output could not be written; a previous file of that name is intact

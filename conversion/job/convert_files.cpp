@@ -31,6 +31,12 @@ ConversionResult OutputFailure(std::string reason) {
   return result;
 }
 
+// No inputs is nothing to do, except for an index: a folder of optional files may be empty, and
+// its index of no entries is still what the program links with.
+bool NothingToWrite(const ConversionSettings& settings, const std::vector<std::string>& inputs) {
+  return inputs.empty() && settings.build.indexName.empty();
+}
+
 }  // namespace
 
 int32_t ClampBytesPerLine(int32_t bytesPerLine) {
@@ -42,13 +48,13 @@ int32_t ClampBytesPerLine(int32_t bytesPerLine) {
 ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& settings,
                                 const std::vector<std::string>& inputs) {
   ConversionResult result;
-  if (inputs.empty()) return result;
+  if (NothingToWrite(settings, inputs)) return result;
   if (settings.build.form == OutputForm::Object) return ConvertToObject(sink, settings, inputs);
   InputSequence sequence(inputs, OutputStyle::From(settings), sink.FileIdentity(), result);
   ConvertInOrder(sequence, sink);
   if (sink.Failed()) return OutputFailure(sink.Error());
-  result.status = result.arrays.empty() ? ConversionResult::Status::NothingRead
-                                        : ConversionResult::Status::Written;
+  result.status = result.arrays.empty() && !inputs.empty() ? ConversionResult::Status::NothingRead
+                                                           : ConversionResult::Status::Written;
   return result;
 }
 
@@ -57,7 +63,7 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
 ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs,
                               const std::string& headerPath) {
-  if (inputs.empty()) return {};
+  if (NothingToWrite(settings, inputs)) return {};
   OutputFile file;
   if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
 
@@ -81,7 +87,7 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
   if (!failure.empty()) return OutputFailure(std::move(failure));
   // An empty file in place of the previous one would pass for a result: the file removes its
   // unused temporary instead, and the header is left as it was.
-  if (result.arrays.empty()) {
+  if (result.arrays.empty() && !inputs.empty()) {
     result.status = ConversionResult::Status::NothingRead;
     return result;
   }

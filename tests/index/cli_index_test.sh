@@ -128,6 +128,36 @@ for form in string object; do
   rm -f own/t/site.* own/t/alias.h
 done
 
+# An empty folder gives an index of no entries, in every form, which compiles as C and as C++
+# under -pedantic-errors and finds nothing; the run says the index is empty and succeeds.
+mkdir -p none/empty
+cat > none/find.c <<'C'
+#include "site.h"
+int main(void) {
+  return !(site_count == 0 && site_find("a") == 0 && site_find("") == 0 &&
+           site_files[0].path == 0);
+}
+C
+for form in array string object; do
+  dir=none/$form output=none/$form/site.c source=none/$form/site.c
+  [ "$form" = object ] && output=$dir/site.o source=$dir/site.index.c
+  mkdir -p "$dir"
+  # --nul lets the string form compile as C++, as for any folder.
+  "$quorvel" -r none/empty --index site --root none/empty --form "$form" --nul --header "$dir/site.h" \
+    -o "$output" --depfile "$dir/site.d" 2>err || fail "empty folder, $form: status $?"
+  grep -qxF 'quorvel: warning: no files in the folders given: the index is empty' err ||
+    fail "empty folder, $form: said $(cat err)"
+  objects=()
+  [ "$form" = object ] && objects=("$output")
+  for cc in "gcc -std=c99" "clang -std=c11" "g++ -std=c++17 -x c++" "clang++ -std=c++20 -x c++"; do
+    # shellcheck disable=SC2086  # the compiler and its language, split on purpose
+    $cc -Wall -Wextra -pedantic-errors -Werror -I "$dir" none/find.c "$source" -x none \
+      "${objects[@]}" -o "$dir/find" && "$dir/find" || fail "empty folder, $form: $cc"
+  done
+done
+"$quorvel" -r none/empty -o none/plain.c 2>err && fail "empty folder without an index accepted"
+grep -qxF 'quorvel: no files in the folders given' err || fail "empty folder: said $(cat err)"
+
 # Names from paths: unique per folder; two paths that give one name are an error.
 "$quorvel" -r web other -o two.c 2>/dev/null || fail "two folders: status $?"
 grep -q 'other_o_txt' two.c && grep -q 'web_img_p_png' two.c || fail "names from two folders"
