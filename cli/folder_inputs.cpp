@@ -99,6 +99,13 @@ std::string ExpandFolders(CommandLine& line) {
     }
     line.settings.build.indexName = line.indexName;
   }
+  // Before anything is written: a path the depfile cannot hold stops the run, rather than
+  // leaving an output that no build would remake.
+  std::string error;
+  if (!line.depfilePath.empty() && !index_source::Depfile(line.settings.outputPath, line.inputs,
+                                                          line.folders, line.depfileText, error)) {
+    return error;
+  }
   return {};
 }
 
@@ -130,10 +137,4 @@ std::string CheckIndexNames(CommandLine& line) {
     }
   }
   return {};
-}
-
-bool WriteDepfile(const CommandLine& line, std::string& error) {
-  std::string text;
-  return index_source::Depfile(line.settings.outputPath, line.inputs, line.folders, text, error) &&
-         WriteWholeFile(line.depfilePath, text, error);
 }

@@ -61,8 +61,8 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
 // One path for every output: the file decides how it is opened and put in place; the job is
 // written in order where the output has a position of its own, else at computed offsets.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
-                              const std::vector<std::string>& inputs,
-                              const std::string& headerPath) {
+                              const std::vector<std::string>& inputs, const std::string& headerPath,
+                              const std::vector<CompanionText>& companions) {
   if (NothingToWrite(settings, inputs)) return {};
   OutputFile file;
   if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
@@ -92,27 +92,32 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     return result;
   }
 
-  // The header (and the object form's index source) describe the output: all are complete
-  // before any replaces its previous file, and a failure of one leaves all as they were.
-  const std::string* const paths[] = {&headerPath, &settings.build.indexSourcePath};
-  OutputFile companions[2];
+  // The header, the object form's index source and the companions describe the output: all are
+  // complete before any replaces its previous file, and a failure of one leaves all as they were.
+  std::vector<CompanionText> texts;
+  if (!headerPath.empty()) {
+    texts.push_back({headerPath, DeclarationHeader(settings.build, result.arrays, headerPath)});
+  }
+  if (!settings.build.indexSourcePath.empty()) {
+    texts.push_back(
+        {settings.build.indexSourcePath, index_source::Source(settings.build, result.arrays)});
+  }
+  texts.insert(texts.end(), companions.begin(), companions.end());
+  std::vector<OutputFile> files(texts.size());
   const auto failedAt = [](const std::string& path, const OutputFile& companion) {
     ConversionResult failed = OutputFailure(companion.Error());
     failed.failedPath = path;
     return failed;
   };
-  for (size_t i = 0; i < 2; ++i) {
-    if (paths[i]->empty()) continue;
-    const std::string text = i == 0 ? DeclarationHeader(settings.build, result.arrays, headerPath)
-                                    : index_source::Source(settings.build, result.arrays);
-    if (!companions[i].Open(*paths[i]) || !companions[i].WriteWhole(text) ||
-        !companions[i].Finish(text.size())) {
-      return failedAt(*paths[i], companions[i]);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!files[i].Open(texts[i].path) || !files[i].WriteWhole(texts[i].text) ||
+        !files[i].Finish(texts[i].text.size())) {
+      return failedAt(texts[i].path, files[i]);
     }
   }
   if (!file.Finish(size) || !file.Place()) return OutputFailure(file.Error());
-  for (size_t i = 0; i < 2; ++i) {
-    if (!paths[i]->empty() && !companions[i].Place()) return failedAt(*paths[i], companions[i]);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!files[i].Place()) return failedAt(texts[i].path, files[i]);
   }
   return result;
 }

@@ -158,6 +158,28 @@ done
 "$quorvel" -r none/empty -o none/plain.c 2>err && fail "empty folder without an index accepted"
 grep -qxF 'quorvel: no files in the folders given' err || fail "empty folder: said $(cat err)"
 
+# The output, header and depfile are one result: a path no depfile can hold (a line break) stops
+# the run before anything is written, and a depfile that cannot be written leaves the output and
+# header as they were. Nothing stray is left beside them.
+mkdir -p one/data fine && printf 1 > one/data/a && printf 2 > 'one/data/line
+break' && printf 1 > fine/a
+for depfile in one/out.d /dev/full; do
+  printf old > one/out.c && printf old > one/out.h && printf old > one/out.d
+  folder=one/data
+  [ "$depfile" = /dev/full ] && folder=fine
+  "$quorvel" -r "$folder" --index site --root "$folder" -o one/out.c --header one/out.h \
+    --depfile "$depfile" 2>err; status=$?
+  expected=2 said="quorvel: a dependency file cannot name 'one/data/line"
+  [ "$depfile" = /dev/full ] && expected=1 said='quorvel: /dev/full: No space left on device'
+  [ "$status" = "$expected" ] || fail "depfile $depfile: status $status, expected $expected"
+  grep -qF "$said" err || fail "depfile $depfile: said $(cat err)"
+  [ "$(cat one/out.c one/out.h one/out.d)" = oldoldold ] || fail "depfile $depfile: wrote part"
+  [ "$(ls one)" = "data
+out.c
+out.d
+out.h" ] || fail "depfile $depfile: left $(ls one | tr '\n' ' ')"
+done
+
 # Names from paths: unique per folder; two paths that give one name are an error.
 "$quorvel" -r web other -o two.c 2>/dev/null || fail "two folders: status $?"
 grep -q 'other_o_txt' two.c && grep -q 'web_img_p_png' two.c || fail "names from two folders"
