@@ -226,8 +226,9 @@ grep -qF -- '--depfile names the output' err || fail "depfile with -o -: $(cat e
 # Without -r a folder is skipped as before.
 "$quorvel" web -o plain.c 2>err && fail "a folder without -r converted"
 
-# The depfile, for make: a file added to the folder rebuilds; a removed one does not stop make.
-mkdir -p mk/data && printf a > mk/data/a && printf b > "mk/data/b c"
+# The depfile, for make: a file added to the folder rebuilds; a removed file or folder does not
+# stop make.
+mkdir -p mk/data/sub && printf a > mk/data/a && printf b > "mk/data/b c" && printf s > mk/data/sub/s
 cat > mk/Makefile <<'MAKE'
 out.c: ; $(QUORVEL) -r data -o out.c --depfile out.d
 -include out.d
@@ -237,6 +238,9 @@ sleep 1.1  # make compares modification times in seconds on some file systems
 rm mk/data/a
 ( cd mk && make -s QUORVEL="$quorvel" ) || fail "make after a removal"
 grep -q 'data_a\[' mk/out.c && fail "removed file still embedded"
+rm -r mk/data/sub
+( cd mk && make -s QUORVEL="$quorvel" ) || fail "make after a folder's removal"
+grep -q 'data_sub_s\[' mk/out.c && fail "removed folder still embedded"
 sleep 1.1
 printf n > mk/data/new
 ( cd mk && make -s QUORVEL="$quorvel" ) || fail "make after an addition"
@@ -255,6 +259,49 @@ sleep 1.1
 rm nj/data/a
 ( cd nj && ninja >/dev/null ) || fail "ninja after a removal"
 grep -q 'data_a\[' nj/out.c && fail "ninja: removed file still embedded"
+
+# Names that make and ninja read only when escaped (':' a rule, '%' a pattern, '#' a comment,
+# '$' a variable, ' ' a separator), in files and folders: after a build both are clean, a change
+# rebuilds, a removal does not stop them.
+for tool in make ninja; do
+  dir=esc-$tool
+  mkdir -p "$dir/data/sub:dir" "$dir/data/50% off"
+  for name in 'a:b' 'a%b' '%x' 'a#b' 'a$b' 'a b' 'a[1]' 'x]' 'sub:dir/y' '50% off/z' 'é'; do
+    printf '%s' "$name" > "$dir/data/$name"
+  done
+  command="$quorvel -r data --index site --root data --header out.h -o out.c --depfile out.d"
+  if [ "$tool" = make ]; then
+    printf 'out.c: ; %s\n-include out.d\n' "$command" > "$dir/Makefile"
+    build() { make -s -C "$dir"; }
+    clean() { make -q -C "$dir"; }
+  else
+    printf 'rule q\n  command = %s\n  depfile = out.d\n  deps = gcc\nbuild out.c: q\n' \
+      "$command" > "$dir/build.ninja"
+    build() { ninja -C "$dir" >/dev/null; }
+    clean() { ninja -C "$dir" -n | grep -q 'no work to do'; }
+  fi
+  build || fail "$tool, escaped names: first build"
+  clean || fail "$tool, escaped names: not clean after a build"
+  sleep 1.1
+  printf changed > "$dir/data/sub:dir/y"
+  clean && fail "$tool, escaped names: a change is not seen"
+  build && clean || fail "$tool, escaped names: not clean after a change"
+  grep -q '"sub:dir/y", (const unsigned char \*)sub_dir_y, 7 }' "$dir/out.c" ||
+    fail "$tool, escaped names: the change was not embedded"
+  rm -r "$dir/data/50% off" "$dir/data/a%b"
+  build || fail "$tool, escaped names: a removal stops the build"
+  clean || fail "$tool, escaped names: not clean after a removal"
+done
+
+# Names that make and ninja cannot both read back: refused by name before anything is written.
+for name in 'a"b' 'a*b' "a'b" 'a;b' 'a=b' 'a|b' "$(printf 'a\tb')" 'ends\' 'ends:' 'a\ b'; do
+  rm -rf bad && mkdir bad && printf x > "bad/$name"
+  "$quorvel" -r bad -o bad.c --depfile bad.d 2>err; status=$?
+  [ "$status" = 2 ] || fail "depfile naming [$name]: status $status, expected 2"
+  grep -qF "quorvel: a dependency file cannot name 'bad/$name', which" err ||
+    fail "depfile naming [$name]: said $(cat err)"
+  [ ! -e bad.c ] && [ ! -e bad.d ] || fail "depfile naming [$name]: wrote a file"
+done
 
 [ "$failures" = 0 ] && echo "cli_index_test: passed"
 exit $((failures != 0))
