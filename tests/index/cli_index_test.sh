@@ -38,12 +38,28 @@ for said in 'web/dangling: a symbolic link to nothing (skipped)' \
             'web/pipe: not a regular file or folder (skipped)'; do
   grep -qxF "quorvel: $said" err || fail "not told: $said"
 done
-if [ "$(id -u)" != 0 ]; then
-  grep -qxF 'quorvel: web/locked/: Permission denied (skipped)' err ||
-    grep -q '^quorvel: web/locked.*(skipped)$' err || fail "unreadable folder not told"
-else
-  echo "cli_index_test: running as root, the unreadable folder case cannot fail: not checked" >&2
+# A folder that cannot be listed is skipped and told. Root lists any folder, so where the test
+# runs as root (as CI does) this case runs as an ordinary user, nobody.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+mkdir -p shut/web/locked shut/out && printf f > shut/web/f && printf g > shut/web/locked/g
+chmod 000 shut/web/locked && chmod 777 shut/out
+"${as_user[@]}" "$quorvel" -r shut/web -o shut/out/x.c 2>err; status=$?
+[ "$status" = 1 ] || fail "unreadable folder: status $status, expected 1"
+grep -qx 'quorvel: shut/web/locked/\?: Permission denied (skipped)' err ||
+  fail "unreadable folder not told: $(cat err)"
+grep -q '^const char web_f\[\]' shut/out/x.c && ! grep -q web_locked_g shut/out/x.c ||
+  fail "unreadable folder: the readable file is not embedded alone"
+# The arrays follow the byte-wise order of the whole paths, not a walk's folder by folder:
+# ' ' (0x20) < '.' (0x2E) < '/' (0x2F), so "a b/x", "a.txt", "a/x".
+mkdir -p order/a "order/a b" && printf 1 > order/a/x && printf 2 > "order/a b/x" && printf 3 > order/a.txt
+"$quorvel" -r order -o order.c || fail "order: status $?"
+arrays=$(grep -o '^const char [a-z_]*' order.c | sed 's/^const char //' | tr '\n' ' ')
+[ "$arrays" = "order_a_b_x order_a_txt order_a_x " ] || fail "order of arrays: got [$arrays]"
+
 # The index is sorted by key whatever the order of the inputs.
 "$quorvel" web/index.html "web/a b/c" web/.hidden/k --index site --header site.h -o site.c ||
   fail "files given in any order: status $?"
@@ -204,6 +220,8 @@ done <<'CASES'
 -r web --root web|--root sets where the keys of --index start
 -r web --index site --header x.h --root web/img|'web/.hidden/k' is not inside the root 'web/img' (choose it with --root)
 web/index.html --index site --header x.h --root other|'web/index.html' is not inside the root 'other' (choose it with --root)
+web/index.html --index site --header x.h --root other --prefix p_|'web/index.html' is not inside the root 'other' (choose it with --root)
+-r web --index site --header x.h --root web/img --prefix p_ --size|'web/.hidden/k' is not inside the root 'web/img' (choose it with --root)
 - --index site --header x.h|standard input has no path to find it by in an index
 web/index.html web/../web/index.html --index site --header x.h|'web/index.html' and 'web/../web/index.html' both give the key 'web/index.html'
 -r web --index 9x --header x.h|invalid index name '9x'
