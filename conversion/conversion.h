@@ -114,7 +114,8 @@ bool IsIdentifier(std::string_view text);
 std::string_view NameHazard(std::string_view name);
 
 // The header of declarations for what was written: include guard, `extern "C"` for C++, one
-// `extern` declaration per array (with its exact length) and size symbol.
+// `extern` declaration per array (with its exact length) and size symbol; then, with an index,
+// the index's own declarations.
 std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
                               std::string_view headerPath);
 

@@ -9,6 +9,7 @@
 #include "conversion/job/input_sequence.h"
 #include "conversion/job/parallel_file_writer.h"
 #include "conversion/object/object_form.h"
+#include "conversion/text/declarations.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ bool NothingToWrite(const ConversionSettings& settings, const std::vector<std::s
 }
 
 }  // namespace
+
+// The job composes the header: the arrays' declarations, then the index's, each from the layer
+// that writes what they declare.
+std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
+                              std::string_view headerPath) {
+  std::string text = declarations::ArrayHeader(options, arrays, headerPath);
+  if (!options.indexName.empty()) text += index_source::Declarations(options.indexName);
+  return text;
+}
 
 int32_t ClampBytesPerLine(int32_t bytesPerLine) {
   if (bytesPerLine < kMinBytesPerLine) return kMinBytesPerLine;
