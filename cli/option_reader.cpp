@@ -30,6 +30,9 @@ const option kLongOptions[] = {
     {"index-source", required_argument, nullptr, kIndexSource},
     {"root", required_argument, nullptr, kRoot},
     {"depfile", required_argument, nullptr, kDepfile},
+    {"compress", required_argument, nullptr, kCompress},
+    {"level", required_argument, nullptr, kLevel},
+    {"threshold", required_argument, nullptr, kThreshold},
     {nullptr, 0, nullptr, 0},
 };
 // '-': FILEs come back in place (code 1) whatever POSIXLY_CORRECT says, so options may follow

@@ -30,6 +30,9 @@ enum Id : int {
   kIndexSource,
   kRoot,
   kDepfile,
+  kCompress,
+  kLevel,
+  kThreshold,
 };
 
 struct Given {

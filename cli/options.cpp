@@ -9,6 +9,7 @@
 #include "cli/object_options.h"
 #include "cli/option_reader.h"
 #include "cli/shown_names.h"
+#include "conversion/compress/compressor.h"
 #include "conversion/files/utf8_path.h"
 
 const char kUsage[] =
@@ -68,6 +69,14 @@ const char kUsage[] =
     "      --index-source FILE.c where --form object writes the index's C source\n"
     "      --root DIR            where the index's paths start, default the current folder\n"
     "      --depfile FILE        also a Make/Ninja dependency file naming every input\n"
+    "      --compress METHOD     store each FILE compressed: gzip (a gzip member, to send as\n"
+    "                            Content-Encoding: gzip), zlib, deflate (raw) or zstd; none\n"
+    "                            stores as is. NAME_size is then the FILE's own size, NAME\n"
+    "                            holds the stored bytes (sizeof NAME), and NAME_method says how\n"
+    "      --level N             the method's level: 1..9 for zlib's (default 6), 1..22 for\n"
+    "                            zstd (default 3)\n"
+    "      --threshold P         keep a FILE compressed only when that saves at least P percent\n"
+    "                            of its size, 0..99 (default 10); else it is stored as is\n"
     "\n"
     "Exit status: 0 when every FILE was converted; 1 when a FILE was skipped or cut short\n"
     "(the output still holds the others) or an output could not be written; 2 for a usage\n"
@@ -86,6 +95,45 @@ bool ParseBytesPerLine(std::string_view text, int32_t& value) {
   if (parsed < kMinBytesPerLine || parsed > kMaxBytesPerLine) return false;
   value = parsed;
   return true;
+}
+
+// Strictly decimal, from `low` to `high`.
+bool ParseNumber(std::string_view text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 3) return false;
+  int parsed = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    parsed = parsed * 10 + (c - '0');
+  }
+  if (parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+// --compress, --level and --threshold, once all are read: a level belongs to a method.
+std::string ReadCompression(const std::string& method, const std::string* level,
+                            const std::string* threshold, CompressOptions& options) {
+  if (method.empty() || method == "none") {
+    if (level != nullptr || threshold != nullptr) {
+      return std::string(level != nullptr ? "--level" : "--threshold") +
+             " applies to a method of --compress (gzip, zlib, deflate or zstd)";
+    }
+    return {};
+  }
+  const compression::Method* found = compression::FindMethod(method);
+  if (found == nullptr) {
+    return "invalid method '" + method + "': expected gzip, zlib, deflate, zstd or none";
+  }
+  if (!found->available) return "--compress " + method + ": " + std::string(found->missingReason);
+  options.method = found->id;
+  if (level != nullptr && !ParseNumber(*level, found->minLevel, found->maxLevel, options.level)) {
+    return "invalid level '" + *level + "' for " + method + ": expected a whole number from " +
+           std::to_string(found->minLevel) + " to " + std::to_string(found->maxLevel);
+  }
+  if (threshold != nullptr && !ParseNumber(*threshold, 0, 99, options.threshold)) {
+    return "invalid threshold '" + *threshold + "': expected a percentage from 0 to 99";
+  }
+  return {};
 }
 
 // A power of two from 1 to kMaxAlignment, strictly decimal.
@@ -287,6 +335,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::string prefix;
   bool named = false;
   bool outputGiven = false;
+  std::string method;
+  std::string level;
+  std::string threshold;
+  bool levelGiven = false;
+  bool thresholdGiven = false;
   for (const auto& [id, value] : read.options) {
     // Every option of the second group of --help counts, whatever its value.
     forBuilds = forBuilds || (id != options::kOutput && id != options::kBytesPerLine &&
@@ -336,6 +389,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                             "': expected a power of two from 1 to 4096");
         }
         break;
+      case options::kCompress:
+        method = value;
+        break;
+      case options::kLevel:
+        level = value;
+        levelGiven = true;
+        break;
+      case options::kThreshold:
+        threshold = value;
+        thresholdGiven = true;
+        break;
       case options::kHeader:
         if (value.empty()) return UsageError("the header name is empty");
         line.headerPath = value;
@@ -379,6 +443,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.inputs.empty()) return UsageError("no input files");
+  if (std::string error = ReadCompression(method, levelGiven ? &level : nullptr,
+                                          thresholdGiven ? &threshold : nullptr, build.compress);
+      !error.empty()) {
+    return UsageError(error);
+  }
+  // NAME_size is what a reader of compressed data unpacks into: always defined.
+  if (build.Compressing()) build.sizeSymbols = true;
   build.requested = forBuilds;
   if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
     return UsageError(error);

@@ -16,6 +16,25 @@ enum class OutputForm {
 
 enum class ElementType { Char, UnsignedChar, SignedChar, Uint8 };
 
+// How an array's bytes are stored; the values are those the declarations give (NAME_method).
+enum class Compression { Stored = 0, Gzip = 1, Zlib = 2, Deflate = 3, Zstd = 4 };
+
+// --compress: the method, its level (0 for the method's default) and how much an input must
+// shrink, in percent of its size, to be stored compressed; below that it is stored as it is.
+struct CompressOptions {
+  Compression method = Compression::Stored;
+  int level = 0;
+  int threshold = 10;
+};
+
+// An input as the job stores it when compressing: where its stored bytes are read from (empty
+// for the input itself), its own size and how it is stored.
+struct StoredInput {
+  std::string readPath;
+  unsigned long long original = 0;
+  Compression method = Compression::Stored;
+};
+
 // What builds embedding files ask for. The defaults write the classic format, byte for byte.
 struct BuildOptions {
   OutputForm form = OutputForm::Array;
@@ -34,6 +53,17 @@ struct BuildOptions {
   // header by this spelling (index_source::Source).
   std::string indexSourcePath;
   std::string indexSourceInclude;
+  // With a method, NAME_size is the input's own size and always defined (the job sets
+  // sizeSymbols): it is what a reader unpacks into.
+  CompressOptions compress;
+  // Set by the job when compressing, one per input.
+  std::vector<StoredInput> stored;
+
+  // Where input `i` (given as `path`) is read from: a temporary of its stored bytes, or itself.
+  const std::string& ReadPath(size_t i, const std::string& path) const {
+    return i < stored.size() && !stored[i].readPath.empty() ? stored[i].readPath : path;
+  }
+  bool Compressing() const { return compress.method != Compression::Stored; }
 
   // Set where an option for builds was asked for, even one leaving every value above at its
   // default (--name, --form array): an empty input then gives one 0 byte, as no compiler takes
@@ -43,7 +73,8 @@ struct BuildOptions {
   // Whether the text differs from the classic format in more than the names.
   bool Any() const {
     return requested || form != OutputForm::Array || elementType != ElementType::Char ||
-           sizeSymbols || internalLinkage || terminator || alignment != 0 || !headerInclude.empty();
+           sizeSymbols || internalLinkage || terminator || alignment != 0 ||
+           !headerInclude.empty() || Compressing();
   }
 };
 
@@ -74,7 +105,10 @@ struct EntryProblem {
 // An array as written: the header of declarations describes these.
 struct WrittenArray {
   std::string name;
-  unsigned long long size;  // the input's bytes, without a terminator
+  unsigned long long size;  // the bytes stored (the input's unless compressed), no terminator
+  // With --compress: the input's own size, and how it is stored.
+  unsigned long long original = 0;
+  Compression method = Compression::Stored;
 };
 
 struct ConversionResult {

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 packages=(
   # native build, tests, fuzzing and benchmark
   cmake ninja-build make g++ clang libclang-rt-14-dev libgtest-dev googletest xxd time hyperfine
+  # --compress: zlib and libzstd for quorvel, zlib for quorvel.exe (Debian has no libzstd for
+  # mingw-w64), and the command lines the tests and the benchmark compare with
+  zlib1g-dev libzstd-dev libz-mingw-w64-dev gzip zstd pkg-config
   # the Windows program, both widths
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686

@@ -79,4 +79,9 @@ Handle OpenStandardInput();
 // from already); false for anything else.
 bool RegularFileRemaining(Handle file, unsigned long long& size);
 
+// A new file for reading and writing that nobody else sees and that goes when its handle is
+// closed, even when the program is killed (unlinked at once on POSIX systems, deleted on close
+// on Windows). `readPath` names it for OpenForReading, which starts at its beginning.
+Handle OpenTemporary(std::string& readPath);
+
 }  // namespace file_io

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "conversion/files/file_io.h"
@@ -108,6 +109,25 @@ FileId PathIdentity(const std::string& path) {
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   return {static_cast<unsigned long long>(info.st_dev),
           static_cast<unsigned long long>(info.st_ino)};
+}
+
+Handle OpenTemporary(std::string& readPath) {
+  const char* folder = std::getenv("TMPDIR");
+  const std::string base = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  int fd = -1;
+#ifdef O_TMPFILE
+  fd = open(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (fd < 0) {
+    // File systems without O_TMPFILE: a name, removed at once, so that no exit leaves it.
+    std::string name = base + "/quorvel-XXXXXX";
+    fd = mkostemp(&name[0], O_CLOEXEC);
+    if (fd < 0) return kNoFile;
+    unlink(name.c_str());
+  }
+  // Opened again through the descriptor's own link: a new position at the start, same file.
+  readPath = "/proc/self/fd/" + std::to_string(fd);
+  return fd;
 }
 
 }  // namespace file_io

@@ -183,6 +183,29 @@ FileId PathIdentity(const std::string& path) {
   return identity;
 }
 
+Handle OpenTemporary(std::string& readPath) {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"qvl", 0, name) == 0) {
+    return kNoFile;
+  }
+  // Shared for deleting, so that OpenForReading may open it again while this handle keeps it.
+  const HANDLE file = CreateFileW(
+      name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileW(name);
+    return kNoFile;
+  }
+  if (!ToSystemName(name, readPath)) {
+    CloseHandle(file);
+    SetLastError(ERROR_INVALID_NAME);
+    return kNoFile;
+  }
+  return reinterpret_cast<Handle>(file);
+}
+
 }  // namespace file_io
 
 #endif  // _WIN32

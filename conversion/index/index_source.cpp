@@ -106,7 +106,7 @@ std::vector<std::string> Symbols(std::string_view name) {
 
 std::string Definitions(std::string_view name, const std::vector<WrittenArray>& arrays,
                         const std::vector<std::string>& names, const std::vector<std::string>& keys,
-                        ElementType type) {
+                        ElementType type, bool compressed) {
   std::map<std::string, std::string> keyOf;
   for (size_t i = 0; i < names.size() && i < keys.size(); ++i) keyOf[names[i]] = keys[i];
   std::vector<std::pair<std::string, const WrittenArray*>> entries;
@@ -124,10 +124,16 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
   Line(text, "const struct " + n + "_file " + n + "_files[" + std::to_string(entries.size() + 1) +
                  "] = {");
   for (const auto& [key, array] : entries) {
-    Line(text, "\t{ " + Literal(key) + ", " + cast + array->name + ", " +
-                   std::to_string(array->size) + " },");
+    if (compressed) {
+      Line(text, "\t{ " + Literal(key) + ", " + cast + array->name + ", " +
+                     std::to_string(array->original) + ", " + std::to_string(array->size) + ", " +
+                     std::to_string(static_cast<int>(array->method)) + " },");
+    } else {
+      Line(text, "\t{ " + Literal(key) + ", " + cast + array->name + ", " +
+                     std::to_string(array->size) + " },");
+    }
   }
-  Line(text, "\t{ 0, 0, 0 }");
+  Line(text, compressed ? "\t{ 0, 0, 0, 0, 0 }" : "\t{ 0, 0, 0 }");
   Line(text, "};");
   Line(text, "const size_t " + n + "_count = " + std::to_string(entries.size()) + ";");
   Line(text, "");
@@ -153,12 +159,14 @@ std::string Source(const BuildOptions& options, const std::vector<WrittenArray>&
        "/* The index of the object's arrays by path: compile and link it with the object. */");
   Line(text, "#include \"" + options.indexSourceInclude + "\"");
   return text + Definitions(options.indexName, arrays, options.names, options.indexKeys,
-                            options.elementType);
+                            options.elementType, options.Compressing());
 }
 
-std::string Declarations(std::string_view name) {
+std::string Declarations(std::string_view name, bool compressed) {
   const std::string n(name);
   std::string guard = "QUORVEL_INDEX_" + n;
+  // The views show the bytes as stored: compressed, those a server sends as they are.
+  const std::string length = compressed ? "stored" : "size";
   std::string text;
   Line(text, "");
   Line(text, "#ifndef " + guard);
@@ -170,8 +178,15 @@ std::string Declarations(std::string_view name) {
   Line(text, "extern \"C\" {");
   Line(text, "#endif");
   Line(text, "");
-  Line(text,
-       "struct " + n + "_file { const char *path; const unsigned char *data; size_t size; };");
+  if (compressed) {
+    // `size` stays the file's own, which a reader unpacks into; `stored` is what `data` holds.
+    Line(text, "struct " + n +
+                   "_file { const char *path; const unsigned char *data; size_t size; "
+                   "size_t stored; int method; };");
+  } else {
+    Line(text,
+         "struct " + n + "_file { const char *path; const unsigned char *data; size_t size; };");
+  }
   Line(text, "extern const struct " + n + "_file " + n + "_files[];  /* sorted by path */");
   Line(text, "extern const size_t " + n + "_count;");
   Line(text,
@@ -189,7 +204,8 @@ std::string Declarations(std::string_view name) {
   Line(text, "#if QUORVEL_INDEX_CPLUSPLUS >= 201703L");
   Line(text, "#include <string_view>");
   Line(text, "inline std::string_view " + n + "_view(const " + n + "_file &file) {");
-  Line(text, "  return std::string_view(reinterpret_cast<const char *>(file.data), file.size);");
+  Line(text, "  return std::string_view(reinterpret_cast<const char *>(file.data), file." + length +
+                 ");");
   Line(text, "}");
   Line(text, "#endif");
   Line(text, "#if QUORVEL_INDEX_CPLUSPLUS >= 202002L && defined(__has_include)");
@@ -197,7 +213,7 @@ std::string Declarations(std::string_view name) {
   Line(text, "#include <cstddef>");
   Line(text, "#include <span>");
   Line(text, "inline std::span<const std::byte> " + n + "_bytes(const " + n + "_file &file) {");
-  Line(text, "  return {reinterpret_cast<const std::byte *>(file.data), file.size};");
+  Line(text, "  return {reinterpret_cast<const std::byte *>(file.data), file." + length + "};");
   Line(text, "}");
   Line(text, "#endif");
   Line(text, "#endif");

@@ -20,17 +20,18 @@ std::vector<std::string> Symbols(std::string_view name);
 
 // The table (sorted by key, byte-wise) of the arrays written, then the count and the look-up,
 // for the end of the output. `keys` holds the key of every array name (inputs that were skipped
-// have no array and so no entry).
+// have no array and so no entry). `compressed` entries also hold the stored size and method.
 std::string Definitions(std::string_view name, const std::vector<WrittenArray>& arrays,
                         const std::vector<std::string>& names, const std::vector<std::string>& keys,
-                        ElementType type);
+                        ElementType type, bool compressed = false);
 
 // For the object form: a C source of the header's include and the Definitions, so that the
 // object needs no relocations (the table points at the arrays) and no code.
 std::string Source(const BuildOptions& options, const std::vector<WrittenArray>& arrays);
 
-// The declarations, after the arrays' own, in a guard of their own.
-std::string Declarations(std::string_view name);
+// The declarations, after the arrays' own, in a guard of their own. Compressed, an entry's
+// `size` is the file's own and `stored` the length of `data`, as `method` stores it.
+std::string Declarations(std::string_view name, bool compressed = false);
 
 // A Make/Ninja dependency file: `target` depends on every input and folder; every input and
 // folder also gets a rule of its own with nothing to do, so that a removed one does not stop

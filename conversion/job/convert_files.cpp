@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "conversion/conversion.h"
@@ -8,6 +9,7 @@
 #include "conversion/job/block_pipeline.h"
 #include "conversion/job/input_sequence.h"
 #include "conversion/job/parallel_file_writer.h"
+#include "conversion/job/stored_inputs.h"
 #include "conversion/object/object_form.h"
 #include "conversion/text/declarations.h"
 
@@ -38,6 +40,35 @@ bool NothingToWrite(const ConversionSettings& settings, const std::vector<std::s
   return inputs.empty() && settings.build.indexName.empty();
 }
 
+ConversionResult ConvertStoredTo(OutputSink& sink, const ConversionSettings& settings,
+                                 const std::vector<std::string>& inputs);
+ConversionResult ConvertStored(OutputFile& file, const ConversionSettings& settings,
+                               const std::vector<std::string>& inputs,
+                               const std::string& headerPath,
+                               const std::vector<CompanionText>& companions);
+
+// With --compress, the inputs are compressed first (see StoredInputs) and the job then writes
+// from `stored`'s temporaries: a copy of the settings says where each input is read from.
+ConversionSettings Compressed(const ConversionSettings& settings,
+                              const std::vector<std::string>& inputs, file_io::FileId output,
+                              StoredInputs& stored, std::vector<EntryProblem>& problems) {
+  ConversionSettings job = settings;
+  if (job.build.Compressing() && job.build.stored.empty()) {
+    job.build.sizeSymbols = true;
+    stored.Prepare(job.build, inputs, output, problems);
+  }
+  return job;
+}
+
+// The problems met while compressing come first for their input, then the job's own.
+void AddProblems(ConversionResult& result, std::vector<EntryProblem> earlier) {
+  if (earlier.empty()) return;
+  earlier.insert(earlier.end(), result.problems.begin(), result.problems.end());
+  std::stable_sort(earlier.begin(), earlier.end(),
+                   [](const EntryProblem& a, const EntryProblem& b) { return a.index < b.index; });
+  result.problems = std::move(earlier);
+}
+
 }  // namespace
 
 // The job composes the header: the arrays' declarations, then the index's, each from the layer
@@ -45,7 +76,9 @@ bool NothingToWrite(const ConversionSettings& settings, const std::vector<std::s
 std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
                               std::string_view headerPath) {
   std::string text = declarations::ArrayHeader(options, arrays, headerPath);
-  if (!options.indexName.empty()) text += index_source::Declarations(options.indexName);
+  if (!options.indexName.empty()) {
+    text += index_source::Declarations(options.indexName, options.Compressing());
+  }
   return text;
 }
 
@@ -55,10 +88,24 @@ int32_t ClampBytesPerLine(int32_t bytesPerLine) {
   return bytesPerLine;
 }
 
-ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& settings,
+ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& given,
                                 const std::vector<std::string>& inputs) {
   ConversionResult result;
-  if (NothingToWrite(settings, inputs)) return result;
+  if (NothingToWrite(given, inputs)) return result;
+  StoredInputs stored;
+  std::vector<EntryProblem> compressing;
+  const ConversionSettings settings =
+      Compressed(given, inputs, sink.FileIdentity(), stored, compressing);
+  result = ConvertStoredTo(sink, settings, inputs);
+  AddProblems(result, std::move(compressing));
+  return result;
+}
+
+namespace {
+
+ConversionResult ConvertStoredTo(OutputSink& sink, const ConversionSettings& settings,
+                                 const std::vector<std::string>& inputs) {
+  ConversionResult result;
   if (settings.build.form == OutputForm::Object) return ConvertToObject(sink, settings, inputs);
   InputSequence sequence(inputs, OutputStyle::From(settings), sink.FileIdentity(), result);
   ConvertInOrder(sequence, sink);
@@ -68,15 +115,31 @@ ConversionResult ConvertFilesTo(OutputSink& sink, const ConversionSettings& sett
   return result;
 }
 
+}  // namespace
+
 // One path for every output: the file decides how it is opened and put in place; the job is
 // written in order where the output has a position of its own, else at computed offsets.
-ConversionResult ConvertFiles(const ConversionSettings& settings,
+ConversionResult ConvertFiles(const ConversionSettings& given,
                               const std::vector<std::string>& inputs, const std::string& headerPath,
                               const std::vector<CompanionText>& companions) {
-  if (NothingToWrite(settings, inputs)) return {};
+  if (NothingToWrite(given, inputs)) return {};
   OutputFile file;
-  if (!file.Open(settings.outputPath)) return OutputFailure(file.Error());
+  if (!file.Open(given.outputPath)) return OutputFailure(file.Error());
+  StoredInputs stored;
+  std::vector<EntryProblem> compressing;
+  const ConversionSettings settings =
+      Compressed(given, inputs, file_io::Identity(file.Handle()), stored, compressing);
+  ConversionResult result = ConvertStored(file, settings, inputs, headerPath, companions);
+  AddProblems(result, std::move(compressing));
+  return result;
+}
 
+namespace {
+
+ConversionResult ConvertStored(OutputFile& file, const ConversionSettings& settings,
+                               const std::vector<std::string>& inputs,
+                               const std::string& headerPath,
+                               const std::vector<CompanionText>& companions) {
   ConversionResult result;
   std::string failure;
   unsigned long long size = 0;
@@ -84,7 +147,7 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
     result = ConvertToObject(file, settings, inputs, size);
   } else if (file.InOrder()) {
     DescriptorSink sink(file.Handle());
-    result = ConvertFilesTo(sink, settings, inputs);
+    result = ConvertStoredTo(sink, settings, inputs);
   } else {
     InputSequence sequence(inputs, OutputStyle::From(settings), file_io::Identity(file.Handle()),
                            result);
@@ -131,3 +194,5 @@ ConversionResult ConvertFiles(const ConversionSettings& settings,
   }
   return result;
 }
+
+}  // namespace

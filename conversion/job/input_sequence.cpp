@@ -95,7 +95,8 @@ void InputSequence::CheckLengthAtEnd() {
 bool InputSequence::OpenNext(Piece& piece) {
   for (; m_index < m_inputs.size(); ++m_index) {
     const std::string& path = m_inputs[m_index];
-    m_file = path == "-" ? file_io::OpenStandardInput() : file_io::OpenForReading(path);
+    const std::string& source = m_style.build.ReadPath(m_index, path);
+    m_file = source == "-" ? file_io::OpenStandardInput() : file_io::OpenForReading(source);
     if (m_file == file_io::kNoFile) {
       m_result.problems.push_back(
           {m_index, path, EntryProblem::Kind::Skipped, file_io::LastError()});
@@ -134,8 +135,9 @@ bool InputSequence::Close(Piece& piece) {
   if (!build.indexName.empty()) {
     if (!m_preambleWritten) piece.header = declarations::Preamble(m_style);
     m_preambleWritten = true;
-    piece.header += index_source::Definitions(build.indexName, m_result.arrays, build.names,
-                                              build.indexKeys, build.elementType);
+    piece.header +=
+        index_source::Definitions(build.indexName, m_result.arrays, build.names, build.indexKeys,
+                                  build.elementType, build.Compressing());
   }
   if (m_preambleWritten) piece.header += declarations::Trailer(m_style);
   piece.bytes = 0;
@@ -192,8 +194,14 @@ bool InputSequence::Next(unsigned char* buffer, Piece& piece) {
           : array_format::MaxLinesSize(piece.bytes, m_style.bytesPerLine, m_style.addComments) -
                 array_format::kHexOverrun;
   if (piece.last) {
-    piece.footer = declarations::Closing(m_style, m_name, m_read);
-    m_result.arrays.push_back({m_name, m_read});
+    WrittenArray array{m_name, m_read, m_read};
+    if (m_index < m_style.build.stored.size()) {
+      const StoredInput& stored = m_style.build.stored[m_index];
+      array.method = stored.method;
+      if (stored.method != Compression::Stored) array.original = stored.original;
+    }
+    piece.footer = declarations::Closing(m_style, array);
+    m_result.arrays.push_back(std::move(array));
     file_io::Close(m_file);
     m_file = file_io::kNoFile;
     m_whole = std::string();

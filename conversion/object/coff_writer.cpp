@@ -60,7 +60,7 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
         {".rdata$" + array.name, DeclaredLength(array, options), DataAlignment(options), i, {}});
     if (options.sizeSymbols) {
       ByteWriter value(target.bigEndian);
-      value.Put(array.bytes, word);
+      value.Put(array.sizeValue, word);
       sections.push_back({".rdata$" + array.name + "_size", word, word, ObjectPlan::Chunk::kNoInput,
                           std::move(value.Bytes())});
     }

@@ -89,7 +89,7 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
     define(array.name, offset, DeclaredLength(array, options), alignment);
     if (options.sizeSymbols) {
       ByteWriter value(target.bigEndian);
-      value.Put(array.bytes, word);
+      value.Put(array.sizeValue, word);
       const unsigned long long sizeOffset = plan.Align(word);
       plan.Add(std::move(value.Bytes()));
       define(array.name + "_size", sizeOffset, word, word);

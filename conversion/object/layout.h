@@ -37,6 +37,8 @@ class ByteWriter {
 struct ObjectArray {
   std::string name;          // without the target's symbol prefix
   unsigned long long bytes;  // the input's, streamed
+  // The size object's value: `bytes`, or the input's own size when it is stored compressed.
+  unsigned long long sizeValue = 0;
 };
 
 struct ObjectPlan {

@@ -105,7 +105,7 @@ ObjectPlan PlanMachO(const ObjectTarget& target, const BuildOptions& options,
     if (options.sizeSymbols) {
       padTo(sectionOffset + addresses[at++]);
       ByteWriter value(target.bigEndian);
-      value.Put(arrays[i].bytes, word);
+      value.Put(arrays[i].sizeValue, word);
       plan.Add(std::move(value.Bytes()));
     }
   }

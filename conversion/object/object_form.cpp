@@ -21,6 +21,7 @@ struct Surveyed {
   bool fromWhole = false;  // read whole already (a pipe, a device, standard input)
   std::string whole;
   file_io::FileId identity;
+  Compression method = Compression::Stored;
 };
 
 ConversionResult OutputFailure(std::string reason) {
@@ -37,11 +38,11 @@ std::vector<Surveyed> Survey(const ConversionSettings& settings,
                              ConversionResult& result) {
   std::vector<Surveyed> found;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    const std::string& path = inputs[i];
+    const std::string& path = settings.build.ReadPath(i, inputs[i]);
     const file_io::Handle file =
         path == "-" ? file_io::OpenStandardInput() : file_io::OpenForReading(path);
     if (file == file_io::kNoFile) {
-      result.problems.push_back({i, path, EntryProblem::Kind::Skipped, file_io::LastError()});
+      result.problems.push_back({i, inputs[i], EntryProblem::Kind::Skipped, file_io::LastError()});
       continue;
     }
     Surveyed entry;
@@ -51,7 +52,7 @@ std::vector<Surveyed> Survey(const ConversionSettings& settings,
     if (output.Known() && entry.identity == output) {
       file_io::Close(file);
       result.problems.push_back(
-          {i, path, EntryProblem::Kind::Skipped, "input file is output file"});
+          {i, inputs[i], EntryProblem::Kind::Skipped, "input file is output file"});
       continue;
     }
     unsigned long long length = 0;
@@ -69,9 +70,16 @@ std::vector<Surveyed> Survey(const ConversionSettings& settings,
         if (failed || got < kReadBlock) break;
       }
       if (failed) {
-        result.problems.push_back({i, path, EntryProblem::Kind::CutShort, file_io::LastError()});
+        result.problems.push_back(
+            {i, inputs[i], EntryProblem::Kind::CutShort, file_io::LastError()});
       }
       entry.array.bytes = entry.whole.size();
+    }
+    entry.array.sizeValue = entry.array.bytes;
+    if (i < settings.build.stored.size()) {
+      entry.method = settings.build.stored[i].method;
+      if (entry.method != Compression::Stored)
+        entry.array.sizeValue = settings.build.stored[i].original;
     }
     file_io::Close(file);
     found.push_back(std::move(entry));
@@ -92,14 +100,14 @@ bool WriteZeros(const Writer& write, unsigned long long count) {
 // Writes exactly the length the plan gave the input. One that cannot be read again, was
 // replaced, shrank or grew meanwhile is reported; what is missing is written as zeros, so that
 // every length and offset stays as planned.
-bool StreamInput(Surveyed& entry, const std::string& path, unsigned char* buffer,
-                 const Writer& write, ConversionResult& result) {
+bool StreamInput(Surveyed& entry, const std::string& path, const std::string& source,
+                 unsigned char* buffer, const Writer& write, ConversionResult& result) {
   if (entry.fromWhole) return write(entry.whole.data(), entry.whole.size());
   const auto report = [&](std::string reason) {
     result.problems.push_back({entry.index, path, EntryProblem::Kind::CutShort, std::move(reason)});
   };
   unsigned long long remaining = entry.array.bytes;
-  const file_io::Handle file = file_io::OpenForReading(path);
+  const file_io::Handle file = file_io::OpenForReading(source);
   if (file == file_io::kNoFile) {
     report(file_io::LastError());
   } else if (!(file_io::Identity(file) == entry.identity)) {
@@ -158,10 +166,15 @@ ConversionResult Produce(const ConversionSettings& settings, const std::vector<s
     const bool written = chunk.input == ObjectPlan::Chunk::kNoInput
                              ? write(chunk.bytes.data(), chunk.bytes.size())
                              : StreamInput(entries[chunk.input], inputs[entries[chunk.input].index],
+                                           options.ReadPath(entries[chunk.input].index,
+                                                            inputs[entries[chunk.input].index]),
                                            buffer.get(), write, result);
     if (!written) return OutputFailure(writeError());
   }
-  for (const ObjectArray& array : arrays) result.arrays.push_back({array.name, array.bytes});
+  for (const Surveyed& entry : entries) {
+    result.arrays.push_back(
+        {entry.array.name, entry.array.bytes, entry.array.sizeValue, entry.method});
+  }
   result.status = ConversionResult::Status::Written;
   return result;
 }

@@ -61,6 +61,10 @@ std::string declarations::ArrayHeader(const BuildOptions& options,
   if (options.sizeSymbols) line("#include <stddef.h>");
   if (options.elementType == ElementType::Uint8) line("#include <stdint.h>");
   line("");
+  if (options.Compressing()) {
+    text += declarations::MethodConstants();
+    line("");
+  }
   line("#ifdef __cplusplus");
   line("extern \"C\" {");
   line("#endif");
@@ -70,11 +74,13 @@ std::string declarations::ArrayHeader(const BuildOptions& options,
     line("extern const " + type + " " + array.name + "[" +
          std::to_string(declarations::DeclaredLength(options, array.size)) + "];");
     if (options.sizeSymbols) line("extern const size_t " + array.name + "_size;");
+    if (options.Compressing()) text += declarations::MethodLine(array);
   }
   line("");
   line("#ifdef __cplusplus");
   line("}");
   line("#endif");
+  if (options.Compressing()) text += declarations::UnpackFunction();
   line("");
   line("#endif");
   return text;

@@ -103,9 +103,26 @@ std::string Opening(const OutputStyle& style, std::string_view name, std::string
   return text;
 }
 
-std::string Closing(const OutputStyle& style, std::string_view name, unsigned long long size) {
+std::string MethodConstants() {
+  std::string text;
+  AppendLines(text,
+              {"#ifndef QUORVEL_METHOD_STORED", "#define QUORVEL_METHOD_STORED 0",
+               "#define QUORVEL_METHOD_GZIP 1", "#define QUORVEL_METHOD_ZLIB 2",
+               "#define QUORVEL_METHOD_DEFLATE 3", "#define QUORVEL_METHOD_ZSTD 4", "#endif"});
+  return text;
+}
+
+std::string MethodLine(const WrittenArray& array) {
+  static const char* const kNames[] = {"STORED", "GZIP", "ZLIB", "DEFLATE", "ZSTD"};
+  return "enum { " + array.name + "_method = QUORVEL_METHOD_" +
+         kNames[static_cast<int>(array.method)] + " };" + std::string(kEnd);
+}
+
+std::string Closing(const OutputStyle& style, const WrittenArray& array) {
   if (!style.build.Any()) return std::string(array_format::kFooter);
   const BuildOptions& build = style.build;
+  const std::string_view name = array.name;
+  const unsigned long long size = array.size;
   std::string text;
   if (style.Strings()) {
     if (size == 0) AppendLines(text, {"\t\"\""});  // a literal carries the (empty) initialiser
@@ -118,13 +135,15 @@ std::string Closing(const OutputStyle& style, std::string_view name, unsigned lo
     if (build.internalLinkage) text += "static ";
     text += "const size_t ";
     text += name;
-    text += "_size = " + std::to_string(size) + ";";
+    text += "_size = " + std::to_string(build.Compressing() ? array.original : size) + ";";
     text += kEnd;
   }
+  // With a header, the method is declared there (which the output includes).
+  if (build.Compressing() && build.headerInclude.empty()) text += MethodLine(array);
   text += kEnd;
   return text;
 }
 
-size_t MaxClosingSize(size_t nameSize) { return 96 + nameSize; }
+size_t MaxClosingSize(size_t nameSize) { return 160 + 2 * nameSize; }
 
 }  // namespace declarations

@@ -28,8 +28,15 @@ unsigned long long DeclaredLength(const BuildOptions& build, unsigned long long 
 std::string Opening(const OutputStyle& style, std::string_view name, std::string_view path,
                     unsigned long long size);
 
-// What follows the last data line: the terminator, the closing, the size symbol.
-std::string Closing(const OutputStyle& style, std::string_view name, unsigned long long size);
+// What follows the last data line: the terminator, the closing, the size symbol (the input's
+// own size, array.original, when compressing) and, compressing without a header, the method.
+std::string Closing(const OutputStyle& style, const WrittenArray& array);
+
+// The method's constants, once, for a header or an output that declares NAME_method.
+std::string MethodConstants();
+
+// `enum { NAME_method = QUORVEL_METHOD_GZIP };`: known at compile time, and no symbol to link.
+std::string MethodLine(const WrittenArray& array);
 
 // An upper bound of Closing's length for names of `nameSize` bytes.
 size_t MaxClosingSize(size_t nameSize);
@@ -39,5 +46,8 @@ size_t MaxClosingSize(size_t nameSize);
 // symbol. What else the header declares (an index) follows it, in a guard of its own.
 std::string ArrayHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
                         std::string_view headerPath);
+
+// quorvel_unpack(), for the header of a compressed job: see unpack_source.cpp.
+std::string UnpackFunction();
 
 }  // namespace declarations

@@ -6,10 +6,11 @@ set -uo pipefail
 cd "$1" || exit 2
 declare -A below=(
   [files]="files"
+  [compress]="files compress"
   [text]="files text"
   [index]="files text index"
   [object]="files object"
-  [job]="files text index object job"
+  [job]="files compress text index object job"
 )
 failures=0
 for folder in "${!below[@]}"; do
