@@ -1,6 +1,7 @@
 # quorvel_embed(<target> FILES <file>...
 #               [NAMES <id>...] [PREFIX <p>] [HEADER <name.h>]
-#               [TYPE <type>] [FORM auto|array|string|object] [ALIGN <n>] [NUL] [COMMENTS])
+#               [TYPE <type>] [FORM auto|array|string|object] [ALIGN <n>] [NUL] [COMMENTS]
+#               [COMPRESS gzip|zlib|deflate|zstd [LEVEL <n>]])
 # quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] INDEX <name> [PREFIX <p>] ...)
 #
 # DIRECTORY embeds every file beneath <dir> (or those whose path beneath it matches a GLOB
@@ -33,6 +34,11 @@
 # program keeps its own, whatever the others call theirs. Keywords and the C library's names are
 # refused by quorvel's own rule: asked of the tool, or, when quorvel is built in this same tree
 # and cannot run yet, of that rule's source compiled on its own.
+#
+# COMPRESS stores each file compressed where that pays (see quorvel --compress): the target is
+# linked with the library that unpacks it (zlib through find_package(ZLIB), libzstd through its
+# CMake package or pkg-config) and compiled with QUORVEL_UNPACK_ZLIB or QUORVEL_UNPACK_ZSTD, so
+# that quorvel_unpack() of the header serves it; a missing library stops the configure.
 #
 # The tool runs on the build machine, the same one in every folder: QUORVEL_EXECUTABLE when the
 # user sets it, else the quorvel target of this build (from find_package, or from add_subdirectory
@@ -514,8 +520,62 @@ function(_quorvel_embed_ask_tool target tool checker options files names named)
   endif()
 endfunction()
 
+# COMPRESS and LEVEL checked, the unpacking library found and linked; `out` gets the options.
+function(_quorvel_embed_compression target method level out)
+  if(NOT method MATCHES "^(gzip|zlib|deflate|zstd)$")
+    if(method STREQUAL "")
+      _quorvel_embed_fail("${target}" "LEVEL applies to a method of COMPRESS")
+    endif()
+    _quorvel_embed_fail("${target}" "COMPRESS \"${method}\": expected gzip, zlib, deflate or zstd")
+  endif()
+  set(options --compress ${method})
+  if(NOT level STREQUAL "")
+    set(highest 9)
+    if(method STREQUAL "zstd")
+      set(highest 22)
+    endif()
+    if(NOT level MATCHES "^[1-9][0-9]?$" OR level GREATER highest)
+      _quorvel_embed_fail("${target}" "LEVEL \"${level}\": expected 1 to ${highest} for ${method}")
+    endif()
+    list(APPEND options --level ${level})
+  endif()
+  if(method STREQUAL "zstd")
+    find_package(zstd CONFIG QUIET)
+    if(TARGET zstd::libzstd_shared)
+      set(library zstd::libzstd_shared)
+    elseif(TARGET zstd::libzstd_static)
+      set(library zstd::libzstd_static)
+    else()
+      find_package(PkgConfig QUIET)
+      if(PKG_CONFIG_FOUND)
+        pkg_check_modules(_QUORVEL_EMBED_ZSTD QUIET IMPORTED_TARGET libzstd)
+      endif()
+      if(NOT TARGET PkgConfig::_QUORVEL_EMBED_ZSTD)
+        _quorvel_embed_fail("${target}" "COMPRESS zstd needs libzstd to unpack the data, and "
+          "neither its CMake package nor pkg-config found it; install it (Debian: libzstd-dev) "
+          "or use COMPRESS gzip")
+      endif()
+      set(library PkgConfig::_QUORVEL_EMBED_ZSTD)
+    endif()
+    set(macro QUORVEL_UNPACK_ZSTD)
+  else()
+    find_package(ZLIB QUIET)
+    if(NOT TARGET ZLIB::ZLIB)
+      _quorvel_embed_fail("${target}" "COMPRESS ${method} needs zlib to unpack the data, and "
+        "find_package(ZLIB) found none; install it (Debian: zlib1g-dev, or libz-mingw-w64-dev "
+        "for mingw-w64)")
+    endif()
+    set(library ZLIB::ZLIB)
+    set(macro QUORVEL_UNPACK_ZLIB)
+  endif()
+  target_link_libraries(${target} PRIVATE ${library})
+  target_compile_definitions(${target} PRIVATE ${macro})
+  set(${out} "${options}" PARENT_SCOPE)
+endfunction()
+
 function(quorvel_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS" "PREFIX;HEADER;TYPE;FORM;ALIGN;DIRECTORY;INDEX"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS"
+                        "PREFIX;HEADER;TYPE;FORM;ALIGN;DIRECTORY;INDEX;COMPRESS;LEVEL"
                         "FILES;NAMES;GLOB")
   if(NOT DEFINED arg_HEADER)
     set(arg_HEADER "${target}_embedded.h")
@@ -580,6 +640,10 @@ function(quorvel_embed target)
   endif()
   if(arg_NUL)
     list(APPEND options --nul)
+  endif()
+  if(DEFINED arg_COMPRESS OR DEFINED arg_LEVEL)
+    _quorvel_embed_compression(${target} "${arg_COMPRESS}" "${arg_LEVEL}" compress_options)
+    list(APPEND options ${compress_options})
   endif()
   if(NOT arg_COMMENTS)
     list(APPEND options --no-comments)
