@@ -7,6 +7,7 @@
 
 #include "cli/object_options.h"
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
@@ -122,6 +123,12 @@ bool NamesDescriptor(const std::string& path) {
 std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
   namespace fs = std::filesystem;
   if (NamesDescriptor(outputPath)) return ToGenericUtf8(FromUtf8(headerPath));
+#ifdef _WIN32
+  // Drive letters in either case, / or \, \\?\ and \\.\ spell one folder many ways there.
+  if (std::string relative; windows_path::Relative(headerPath, outputPath + "\\..", relative)) {
+    return relative;
+  }
+#endif
   std::error_code error;
   const fs::path header = fs::weakly_canonical(fs::absolute(FromUtf8(headerPath), error), error);
   const fs::path folder =

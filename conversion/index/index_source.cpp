@@ -5,6 +5,7 @@
 #include <map>
 
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
 
@@ -57,13 +58,22 @@ bool Key(const std::string& input, const std::string& root, std::string& key, st
     error = "standard input has no path to find it by in an index";
     return false;
   }
+#ifdef _WIN32
+  // One path has many spellings there (drive letters, \\?\, names in any case): compared as the
+  // file system compares them.
+  std::string text;
+  const bool failure = !windows_path::Relative(input, root.empty() ? "." : root, text);
+  const bool relative = !text.empty();
+#else
   std::error_code failure;
   const fs::path base =
       fs::absolute(FromUtf8(root.empty() ? "." : root), failure).lexically_normal();
   const fs::path path = fs::absolute(FromUtf8(input), failure).lexically_normal();
-  const fs::path relative = path.lexically_relative(base);
-  const std::string text = ToGenericUtf8(relative);
-  if (failure || relative.empty() || text == "." || text == ".." || text.rfind("../", 0) == 0) {
+  const fs::path relativePath = path.lexically_relative(base);
+  const std::string text = ToGenericUtf8(relativePath);
+  const bool relative = !relativePath.empty();
+#endif
+  if (failure || !relative || text == "." || text == ".." || text.rfind("../", 0) == 0) {
     error = "'" + input + "' is not inside the root '" + (root.empty() ? "." : root) +
             "' (choose it with --root)";
     return false;

@@ -61,17 +61,19 @@ const ObjectTarget* FindTarget(std::string_view name) {
   return nullptr;
 }
 
+#ifdef _WIN32
+std::string_view WindowsMachineTarget();
+#endif
+
 const ObjectTarget* HostTarget() {
 #if defined(__APPLE__) && defined(__x86_64__)
   return FindTarget("x86_64-apple-darwin");
 #elif defined(__APPLE__) && defined(__aarch64__)
   return FindTarget("aarch64-apple-darwin");
-#elif defined(_WIN32) && (defined(__x86_64__) || defined(_M_X64))
-  return FindTarget("x86_64-w64-mingw32");
-#elif defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
-  return FindTarget("i686-w64-mingw32");
-#elif defined(_WIN32) && (defined(__aarch64__) || defined(_M_ARM64))
-  return FindTarget("aarch64-w64-mingw32");
+#elif defined(_WIN32)
+  // The machine, whatever the program's width (windows_machine.cpp).
+  const std::string_view machine = WindowsMachineTarget();
+  return machine.empty() ? nullptr : FindTarget(machine);
 #elif defined(__linux__) && defined(__x86_64__)
   return FindTarget("x86_64-linux-gnu");
 #elif defined(__linux__) && defined(__i386__)
