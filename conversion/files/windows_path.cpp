@@ -148,7 +148,13 @@ std::wstring Full(std::wstring_view given) {
 }
 
 std::wstring ForSystem(std::wstring_view path) {
-  if (StartsWith(path, L"\\\\?\\")) return std::wstring(path);
+  if (StartsWith(path, L"\\\\?\\")) {
+    // The system takes no '/' there; no name holds one, and a folder walked from such a path
+    // joins its names with '/'.
+    std::wstring literal(path);
+    std::replace(literal.begin(), literal.end(), L'/', L'\\');
+    return literal;
+  }
   const bool driveDevice =
       StartsWith(path, L"\\\\.\\") && IsDrive(path, 4) && path.size() > 6 && IsSeparator(path[6]);
   if (StartsWith(path, L"\\\\.\\") && !driveDevice) return std::wstring(path);

@@ -17,11 +17,12 @@ namespace windows_path {
 // than "trail", which the system's own shortening would give.
 std::wstring Full(std::wstring_view path);
 
-// The spelling for the wide calls. \\?\ paths and devices under \\.\ are taken as they are, and
-// \\.\ before a drive as \\?\. A name the system would take otherwise than written (CON, NUL,
-// COM1... as a file name, or a name ending in a dot or space) reaches the file of exactly that
-// name when there is one, through \\?\; without one, it keeps the system's meaning (NUL the
-// device). Long paths go through \\?\ too, as the narrow limit of MAX_PATH would stop them.
+// The spelling for the wide calls. \\?\ paths ('/' read as '\') and devices under \\.\ are taken
+// as they are, and \\.\ before a drive as \\?\. A name the system would take otherwise than written
+// (CON, NUL, COM1... as a file name, or a name ending in a dot or space) reaches the file of
+// exactly that name when there is one, through \\?\; without one, it keeps the system's meaning
+// (NUL the device). Long paths go through \\?\ too, as the narrow limit of MAX_PATH would stop
+// them.
 std::wstring ForSystem(std::wstring_view path);
 
 // Whether two names in one folder are one entry: ordinal, ignoring case, as NTFS compares them.

@@ -127,6 +127,7 @@ $D/out/data.c|$d\\inc\\data.h|$d\\assets|$D\\assets|../inc/data.h
 \\\\?\\$D\\out\\data.c|inc\\data.h|\\\\?\\$D\\assets|assets|../inc/data.h
 \\\\.\\$D\\out\\data.c|\\\\?\\$D\\inc\\data.h|${d//\\//}/assets/|\\\\.\\$D\\assets|../inc/data.h
 out\\data.c|${D^^}\\OUT\\data.h|ASSETS|$d\\Assets|data.h
+out/data.c|inc/data.h|assets|\\\\?\\$d\\assets|../inc/data.h
 CASES
   # The object form: the header beside a \\?\ object and the index source elsewhere, which
   # includes it by its path from there.
