@@ -88,7 +88,7 @@ bool Identify(const std::wstring& path, file_io::FileId& id) {
       CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
+  BY_HANDLE_FILE_INFORMATION info = {};
   const bool known = GetFileInformationByHandle(file, &info) != 0;
   CloseHandle(file);
   id = {info.dwVolumeSerialNumber,

@@ -26,7 +26,7 @@ bool Examine(const std::string& path, DWORD& attributes, file_io::FileId& id) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
+  BY_HANDLE_FILE_INFORMATION info = {};
   const bool known = GetFileInformationByHandle(file, &info) != 0;
   const DWORD error = GetLastError();
   CloseHandle(file);
