@@ -71,7 +71,7 @@ const ObjectTarget* HostTarget() {
 #elif defined(__APPLE__) && defined(__aarch64__)
   return FindTarget("aarch64-apple-darwin");
 #elif defined(_WIN32)
-  // The machine, whatever the program's width (windows_machine.cpp).
+  // The machine, whatever the program's width (host_machine_win32.cpp).
   const std::string_view machine = WindowsMachineTarget();
   return machine.empty() ? nullptr : FindTarget(machine);
 #elif defined(__linux__) && defined(__x86_64__)

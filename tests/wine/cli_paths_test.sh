@@ -49,11 +49,15 @@ C
 built() {
   local output=$1 header=$2
   shift 2
-  gcc -std=c99 -Wall -Werror -c "$output" -o t.o && gcc -include "$header" "$work/check.c" t.o -o check &&
-    ./check "$@"
+  gcc -std=c99 -Wall -Werror -c "$output" -o t.o &&
+    gcc -include "$header" "$work/check.c" t.o -o check && ./check "$@"
 }
 # Files of the bytes 0..255 after their own path, so that each is told from the others.
-fill() { mkdir -p "$(dirname "$1")" && { printf '%s' "$1"; printf '%b' "$(printf '\\%03o' {0..255})"; } >"$1"; }
+fill() {
+  local bytes
+  bytes=$(printf '\\%03o' {0..255})
+  mkdir -p "$(dirname "$1")" && { printf '%s' "$1"; printf '%b' "$bytes"; } >"$1"
+}
 
 # Folders whose full paths reach 259 characters and go well past 300: every file found and read
 # whole, none taken from the current folder instead (deep.bin there is a decoy).
@@ -129,14 +133,16 @@ $D/out/data.c|$d\\inc\\data.h|$d\\assets|$D\\assets|../inc/data.h
 out\\data.c|${D^^}\\OUT\\data.h|ASSETS|$d\\Assets|data.h
 out/data.c|inc/data.h|assets|\\\\?\\$d\\assets|../inc/data.h
 CASES
-  # The object form: the header beside a \\?\ object and the index source elsewhere, which
-  # includes it by its path from there.
+  # The object form: the header beside a \\?\ object, and the index source (through \\.\)
+  # elsewhere, which includes it by its path from there.
   rm -rf out src && mkdir out src
   q -r assets --root assets --form object --index t -o "\\\\?\\$D\\out\\t.obj" \
-    --index-source "${d//\\//}/src/t.index.c" 2>err || fail "spellings: object: status $?: $(cat err)"
+    --index-source "\\\\.\\$d\\src/t.index.c" 2>err ||
+    fail "spellings: object: status $?: $(cat err)"
   [ "$(ls out src | tr '\n' ' ')" = "out: t.h t.obj  src: t.index.c " ] ||
     fail "spellings: object: wrote $(ls out src | tr '\n' ' ')"
-  [ "$(tr -d '\r' <src/t.index.c | grep -cxF '#include "../out/t.h"')" = 1 ] || fail "spellings: object: $(grep include src/t.index.c)"
+  [ "$(tr -d '\r' <src/t.index.c | grep -cxF '#include "../out/t.h"')" = 1 ] ||
+    fail "spellings: object: $(grep include src/t.index.c)"
   gcc -std=c99 -Wall -Werror -fsyntax-only src/t.index.c || fail "spellings: object: index source"
   cd "$work"
 fi
@@ -156,8 +162,8 @@ if has trailing; then
   cmp -s data.d.1 data.d.3 && cmp -s data.d.2 data.d.3 || fail "trailing: the depfiles differ"
   grep -q '^const char assets_s_p_b_bin\[' data.c.1 || fail "trailing: not named after assets"
   cp data.d.1 kept.d
-  printf 'rule q\n  command = cp kept.d data.d\n  depfile = data.d\n  deps = gcc\nbuild data.c: q\n' \
-    >build.ninja
+  printf 'rule q\n  command = cp kept.d data.d\n  depfile = data.d\n  deps = gcc\n%s\n' \
+    'build data.c: q' >build.ninja
   ninja >/dev/null || fail "trailing: ninja"
   [ "$(ninja -t deps data.c | sed -n 's/^    //p' | LC_ALL=C sort | tr '\n' '|')" = \
     "assets|assets/a.bin|assets/s p|assets/s p/b.bin|" ] ||
