@@ -306,7 +306,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
                          option == "--align" || option == "--header" || option == "--form" ||
-                         option == "--target" || option == "--index";
+                         option == "--target" || option == "--visibility" || option == "--index";
     if (option == "-h" || option == "--help" || option == "--version" ||
         option == "--no-comments" || option == "--size" || option == "--static" ||
         option == "--nul") {
@@ -342,6 +342,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                        : OutputForm::Array;
     } else if (option == "--target") {
       if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
+    } else if (option == "--visibility") {
+      if (std::string error = ReadVisibility(value, line); !error.empty()) {
+        return UsageError(error);
+      }
     } else if (option == "--align") {
       if (!ParseAlignment(value, build.alignment)) {
         return UsageError("invalid alignment '" + std::string(value) +
