@@ -24,11 +24,6 @@ std::string NameSource(const std::string& folder, const std::string& beneath) {
   return source;
 }
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return path != "-" && std::filesystem::is_directory(FromUtf8(path), error);
-}
-
 }  // namespace
 
 std::string ExpandFolders(CommandLine& line) {
@@ -43,7 +38,7 @@ std::string ExpandFolders(CommandLine& line) {
   if (line.recursive) {
     std::vector<std::string> inputs;
     for (const std::string& input : line.inputs) {
-      if (!IsFolder(input)) {
+      if (!folder_walk::IsFolder(input)) {
         inputs.push_back(input);
         line.nameSources.push_back(input);
         continue;
