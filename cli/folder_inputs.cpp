@@ -40,11 +40,6 @@ std::vector<file_io::FileId> OwnOutputs(const CommandLine& line) {
   return outputs;
 }
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return path != "-" && std::filesystem::is_directory(FromUtf8(path), error);
-}
-
 }  // namespace
 
 std::string ExpandFolders(CommandLine& line) {
@@ -64,7 +59,7 @@ std::string ExpandFolders(CommandLine& line) {
     };
     std::vector<std::string> inputs;
     for (const std::string& input : line.inputs) {
-      if (!IsFolder(input)) {
+      if (!folder_walk::IsFolder(input)) {
         inputs.push_back(input);
         line.nameSources.push_back(input);
         continue;

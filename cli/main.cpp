@@ -123,19 +123,18 @@ int Run(int argc, char** argv) {
     result = ConvertFiles(line.settings, line.inputs, line.headerPath, companions);
   }
 
-  std::vector<std::string> paths;
-  std::map<std::string, std::string> told;  // each path's message without its name
+  // A path given twice and failing twice alike is one problem; failing differently, two. The
+  // path and its message are kept apart by a NUL, which no path holds.
+  std::vector<std::string> problems;
   for (const EntryProblem& problem : result.problems) {
-    const std::string text = problem.kind == EntryProblem::Kind::Skipped
-                                 ? problem.reason + " (skipped)"
-                                 : problem.reason + " (cut short: the output holds what was read)";
-    // A path given twice and failing twice alike is one problem; read differently, two.
-    const std::string key = problem.path + '\0' + text;
-    paths.push_back(key);
-    told.emplace(key, text);
+    problems.push_back(problem.path + '\0' + problem.reason +
+                       (problem.kind == EntryProblem::Kind::Skipped
+                            ? " (skipped)"
+                            : " (cut short: the output holds what was read)"));
   }
-  for (const auto& [key, count] : Counted(paths)) {
-    Report(key.substr(0, key.find('\0')), WithCount(told[key], count, "given"));
+  for (const auto& [problem, count] : Counted(problems)) {
+    const size_t end = problem.find('\0');
+    Report(problem.substr(0, end), WithCount(problem.substr(end + 1), count, "given"));
   }
   const std::string outputName = toStandardOutput ? "standard output" : line.settings.outputPath;
   if (result.status == ConversionResult::Status::OutputFailed) {

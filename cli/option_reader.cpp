@@ -25,6 +25,7 @@ const option kLongOptions[] = {
     {"header", required_argument, nullptr, kHeader},
     {"form", required_argument, nullptr, kForm},
     {"target", required_argument, nullptr, kTarget},
+    {"visibility", required_argument, nullptr, kVisibility},
     {"recursive", no_argument, nullptr, kRecursive},
     {"index", required_argument, nullptr, kIndex},
     {"index-source", required_argument, nullptr, kIndexSource},

@@ -26,6 +26,7 @@ enum Id : int {
   kHeader,
   kForm,
   kTarget,
+  kVisibility,
   kIndex,
   kIndexSource,
   kRoot,

@@ -11,6 +11,8 @@
 #include "cli/shown_names.h"
 #include "conversion/compress/compressor.h"
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
+#include "conversion/index/folder_walk.h"
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
@@ -60,6 +62,8 @@ const char kUsage[] =
     "                            riscv64-linux-gnu, s390x-linux-gnu, x86_64-w64-mingw32,\n"
     "                            i686-w64-mingw32, aarch64-w64-mingw32 (or -pc-windows-msvc),\n"
     "                            x86_64-apple-darwin, aarch64-apple-darwin\n"
+    "      --visibility V        default, or hidden: the object's symbols stay inside a shared\n"
+    "                            library linked from it (ELF and Mach-O)\n"
     "  -r, --recursive           a FILE that is a folder gives every file beneath it, in\n"
     "                            byte-wise order of their paths; links followed, loops and\n"
     "                            special files skipped and told\n"
@@ -176,6 +180,12 @@ bool NamesDescriptor(const std::string& path) {
 std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
   namespace fs = std::filesystem;
   if (NamesDescriptor(outputPath)) return ToGenericUtf8(FromUtf8(headerPath));
+#ifdef _WIN32
+  // Drive letters in either case, / or \, \\?\ and \\.\ spell one folder many ways there.
+  if (std::string relative; windows_path::Relative(headerPath, outputPath + "\\..", relative)) {
+    return relative;
+  }
+#endif
   std::error_code error;
   const fs::path header = fs::weakly_canonical(fs::absolute(FromUtf8(headerPath), error), error);
   const fs::path folder =
@@ -280,10 +290,7 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
   std::vector<std::string> readable;
   std::vector<std::string> readableNames;
   for (size_t i = 0; i < line.inputs.size(); ++i) {
-    std::error_code error;
-    if (line.inputs[i] != "-" && std::filesystem::is_directory(FromUtf8(line.inputs[i]), error)) {
-      continue;
-    }
+    if (folder_walk::IsFolder(line.inputs[i])) continue;
     readable.push_back(line.inputs[i]);
     readableNames.push_back(names[i]);
   }
@@ -382,6 +389,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
       case options::kTarget:
         if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
+        break;
+      case options::kVisibility:
+        if (std::string error = ReadVisibility(value, line); !error.empty()) {
+          return UsageError(error);
+        }
         break;
       case options::kAlign:
         if (!ParseAlignment(value, build.alignment)) {

@@ -6,6 +6,7 @@
 #include "conversion/files/file_io.h"
 #include "conversion/files/output_file.h"
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
 
@@ -31,6 +32,7 @@ std::string IncludeGuard(std::string_view headerPath, const std::vector<WrittenA
   return guard + "_" + digits;
 }
 
+#ifndef _WIN32
 // The path that a chain of symbolic links ends in, existing or not.
 std::filesystem::path FollowLinks(std::filesystem::path path) {
   for (int hops = 0; hops < 40; ++hops) {
@@ -42,6 +44,7 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
   }
   return path;
 }
+#endif
 
 }  // namespace
 
@@ -87,6 +90,10 @@ std::string declarations::ArrayHeader(const BuildOptions& options,
 }
 
 bool CanPlaceFile(const std::string& path, std::string& error) {
+#ifdef _WIN32
+  // std::filesystem of mingw-w64 loses \\?\ paths and compares names by case.
+  return windows_path::CanPlace(path, error);
+#else
   // Through links, as the file itself would be written.
   std::error_code failure;
   if (std::filesystem::is_directory(FromUtf8(path), failure)) {
@@ -99,9 +106,13 @@ bool CanPlaceFile(const std::string& path, std::string& error) {
   if (std::filesystem::is_directory(folder, failure)) return true;
   error = failure ? failure.message() : "No such file or directory";
   return false;
+#endif
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  return windows_path::SameFile(a, b);
+#else
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path aPath = FromUtf8(a);
@@ -119,6 +130,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   };
   return aTarget.filename() == bTarget.filename() &&
          fs::equivalent(folder(aTarget), folder(bTarget), error) && !error;
+#endif
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {

@@ -563,7 +563,8 @@ namespace {
 TEST_F(CliTest, BuildUsageErrorsWriteNothing) {
   const std::string kStaticObject =
       "quorvel: --static is not for --form object: its symbols would be local to an object that "
-      "holds no code, so nothing could reach the data\n";
+      "holds no code, so nothing could reach the data (--visibility hidden keeps them inside a "
+      "shared library)\n";
   const std::string advice = "quorvel: choose other names with --name (one FILE) or --prefix\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--size", "a.bin", "sub/a.bin"},

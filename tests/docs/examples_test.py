@@ -12,6 +12,7 @@
 - The index's declarations in docs/folders.md are the header's own lines.
 - --help, the manual page and the completion know the same options; every target the
   completion offers is taken, and the message for an unknown one names it.
+- Every link between the README and docs/ leads to a file, and to a heading where it names one.
 """
 import glob
 import os
@@ -225,6 +226,28 @@ def check_options_and_targets():
     shutil.rmtree(folder)
 
 
+def slug(heading):
+    """The anchor GitHub gives a heading."""
+    return re.sub(r"[^\w\- ]", "", heading.strip().lower()).replace(" ", "-")
+
+
+def check_links():
+    pages = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
+    for page in pages:
+        text = re.sub(r"```.*?```", "", read(page), flags=re.S)
+        for target in re.findall(r"\]\(([^)\s]+)\)", text):
+            if re.match(r"[a-z]+:", target):
+                continue
+            path, _, anchor = target.partition("#")
+            linked = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+            name = os.path.relpath(page, source)
+            if not os.path.exists(linked):
+                fail(f"{name} links to {target}, which does not exist")
+            elif anchor and anchor not in [slug(h) for h in re.findall(r"^#+ (.*)$", read(linked), re.M)]:
+                fail(f"{name} links to {target}, a heading {os.path.basename(linked)} lacks")
+
+
+check_links()
 check_console_blocks()
 check_manual_examples()
 check_snippets()

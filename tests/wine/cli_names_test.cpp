@@ -279,6 +279,18 @@ TEST_F(CliNames, TrailingSeparatorsChangeNoName) {
   }
 }
 
+// A problem many inputs share is told once, with the count, in the system's words.
+TEST_F(CliNames, EachProblemIsToldOnce) {
+  wintest::WriteBytes(In("a.bin"), "a");
+  const Outcome run = Run({"-o", "out.c", "gone.bin", "a.bin", "gone.bin", "gone.bin"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "quorvel: warning: 'gone.bin', given 3 times, gives the name 'gone_bin' each time: "
+            "the output may not compile; choose other names with --name (one FILE) or --prefix\r\n"
+            "quorvel: gone.bin: " +
+                wintest::SystemReason(ERROR_FILE_NOT_FOUND) + " (skipped, given 3 times)\r\n");
+}
+
 // An output naming an input is refused, nothing written: on Windows also in another case or
 // with the other separator.
 TEST_F(CliNames, OutputAmongTheInputsIsRefused) {
