@@ -87,7 +87,9 @@ TEST(IndexNames, AnySetOfKeysGivesDistinctValidNames) {
       EXPECT_TRUE(IsIdentifier(names[i])) << names[i];
       EXPECT_EQ(NameHazard(names[i]), "") << names[i];
       EXPECT_TRUE(symbols.insert(names[i]).second) << "twice: " << names[i];
-      if (sizes) EXPECT_TRUE(symbols.insert(names[i] + "_size").second) << names[i] << "_size";
+      if (sizes) {
+        EXPECT_TRUE(symbols.insert(names[i] + "_size").second) << names[i] << "_size";
+      }
     }
   }
 }
