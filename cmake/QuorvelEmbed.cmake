@@ -330,21 +330,28 @@ macro(_quorvel_embed_add_rule)
   set(source_name "${target}_${count}${extension}")
   set(part "${target}_${count}.h")
   # Made beside, then put in place only where they differ: a file touched but not changed
-  # leaves the sources as they were, and nothing that includes them compiles again. DEPENDS
+  # leaves the sources as they were, and nothing that includes them compiles again. The rule's
+  # output is a stamp, touched at every run, and the sources are its byproducts: make has no
+  # restat, so a source left as it was would stay older than the input and be made again at
+  # every build, and make touches a rule's further outputs, the header among them. DEPENDS
   # quoted: it splits the list itself, keeping a name's escaped ';' whole.
   set(made "${source_name}" "${part}" ${rule_index_source})
   list(TRANSFORM made PREPEND "${out}/new/" OUTPUT_VARIABLE made_new)
   list(TRANSFORM made PREPEND "${out}/")
+  set(stamp "${out}/${target}_${count}.stamp")
   add_custom_command(
-    OUTPUT ${made}
+    OUTPUT "${stamp}"
+    BYPRODUCTS ${made}
     COMMAND ${tool} ${options} --header "${out}/new/${part}" -o "${out}/new/${source_name}"
             ${rule_arguments}
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${made_new} "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS "${rule_depends}" ${tool_depends}
     COMMENT "Embedding ${rule_comment} in ${target}"
     VERBATIM)
-  # The header too, so that the target's own sources are compiled only once it exists.
-  target_sources(${target} PRIVATE ${made})
+  # The header too, so that the target's own sources are compiled only once it exists; the
+  # stamp, so that the rule runs before them (Makefiles make a target's rules first).
+  target_sources(${target} PRIVATE "${stamp}" ${made})
   foreach(out_dir IN LISTS out_dirs)
     set(compiled "${out_dir}/${source_name}")
     if(arg_FORM STREQUAL "object")

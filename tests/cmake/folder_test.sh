@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quorvel_embed(DIRECTORY ... INDEX ...) under Ninja, Makefiles and Ninja Multi-Config: a file
-# added, changed or removed in the folder is embedded again by the next build; a second
-# configuration embeds nothing again. Under Makefiles the folder is embedded in the object form,
+# added, changed or removed in the folder is embedded again by the next build, a file touched
+# once and no more, compiling nothing of the program's own; a second configuration embeds
+# nothing again. Under Makefiles the folder is embedded in the object form,
 # its index a C source beside the object.
 #   folder_test.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/common.sh"
@@ -17,6 +18,21 @@ expect() {
 $got
 expected
 $expected"
+}
+
+# After a change to index.html: the next build embeds folder_app's folder once and compiles
+# none of the program's own sources; the one after it does nothing at all.
+settled() {
+  local what=$1 text=$2 embedded
+  expect "$what" "css/main.css 6 body{}
+img/a b.txt 2 ab
+img/new.txt 3 new
+index.html 11 $text"
+  embedded=$(grep -c "Embedding .* in folder_app\$" "$work/log" || true)
+  [[ $embedded == 1 ]] || { cat "$work/log"; fail "$generator, $what: embedded $embedded times, not once"; }
+  ! grep "Building .*check_folder" "$work/log" || fail "$generator, $what: the program's source compiled again"
+  cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build"; }
+  ! grep -E "Embedding|Building|Linking" "$work/log" || fail "$generator, $what: the next build did it again"
 }
 
 for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
@@ -48,10 +64,19 @@ index.html 11 <p>home</p>'
 img/a b.txt 2 ab
 img/new.txt 3 new
 index.html 11 <p>away</p>'
+  # As under Ninja, whose rules restat their outputs: a file touched, or changed within its
+  # size, is embedded once, and then nothing is; the header is left as it was, so the
+  # program's own source is not compiled again.
+  sleep 1
+  touch "$tree/src/site/index.html"
+  settled "a file touched" '<p>away</p>'
+  sleep 1
+  printf '<p>here</p>' >"$tree/src/site/index.html"
+  settled "a file changed within its size" '<p>here</p>'
   sleep 1
   rm "$tree/src/site/img/a b.txt"
   expect "a file removed" 'css/main.css 6 body{}
 img/new.txt 3 new
-index.html 11 <p>away</p>'
+index.html 11 <p>here</p>'
 done
 echo "folder: all passed"
