@@ -8,7 +8,9 @@
 # <name>_files, <name>_count and <name>_find() (see quorvel --index). The files are globbed with
 # CONFIGURE_DEPENDS, which every generator checks at each build, so a file added or removed
 # re-embeds the folder; the list is also kept in a file the rule depends on, so that a removal
-# reruns the rule whether or not the generator tracks command lines.
+# reruns the rule whether or not the generator tracks command lines. The folder is walked as
+# quorvel -r walks it: links to folders are followed; a loop, a link to nothing, a pipe, a
+# socket or a device is left out with a warning naming it.
 #
 # Embeds files into <target> at build time: each file becomes an array and its `_size`, declared
 # in HEADER (default <target>_embedded.h, included as #include "<name.h>"). The sources are made
@@ -288,19 +290,129 @@ macro(_quorvel_embed_directory_files)
   foreach(pattern IN LISTS arg_GLOB)
     list(APPEND patterns "${arg_DIRECTORY}/${pattern}")
   endforeach()
-  file(GLOB_RECURSE arg_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
-  list(SORT arg_FILES)
+  _quorvel_embed_walk(arg_FILES "${target}" "${arg_DIRECTORY}" ${patterns})
   if(NOT arg_FILES)
     _quorvel_embed_fail("${target}" "nothing in ${arg_DIRECTORY} matches ${arg_GLOB}")
   endif()
-  # A glob's list splits a name at its ';' into pieces that name no file.
-  foreach(file IN LISTS arg_FILES)
-    if(NOT EXISTS "${file}" OR NOT IS_ABSOLUTE "${file}")
-      _quorvel_embed_fail("${target}" "a file in ${arg_DIRECTORY} has a name holding ';' (\"${file}\" "
+endmacro()
+
+# The regular files beneath dir that match the patterns, found as quorvel -r finds them: links
+# to folders followed, except a link back to a folder above it (a loop); a link to nothing, a
+# pipe, a socket or a device left out, each said by name. A pipe handed to the build as a file
+# would block it, waiting for a writer.
+function(_quorvel_embed_walk out target dir)
+  file(GLOB_RECURSE found FOLLOW_SYMLINKS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARGN})
+  list(SORT found)
+  set(skipped)
+  set(files)
+  set(folders)
+  foreach(file IN LISTS found)
+    if(NOT IS_ABSOLUTE "${file}" OR NOT (EXISTS "${file}" OR IS_SYMLINK "${file}"))
+      # A glob's list splits a name at its ';' into pieces that name no file.
+      _quorvel_embed_fail("${target}" "a file in ${dir} has a name holding ';' (\"${file}\" "
         "is part of it), which a glob cannot list; rename it, or leave it out with GLOB")
     endif()
+    list(APPEND files "${file}")
+    get_filename_component(folder "${file}" DIRECTORY)
+    list(APPEND folders "${folder}")
   endforeach()
-endmacro()
+
+  # CMake's glob goes once round a loop before it sees it: what it found there goes. Each
+  # folder between dir and the files, parents first, is a loop when it is a link to one of the
+  # folders that hold it.
+  list(REMOVE_DUPLICATES folders)
+  set(walked)
+  foreach(folder IN LISTS folders)
+    string(FIND "${folder}" "${dir}/" at)
+    while(at EQUAL 0 AND NOT folder IN_LIST walked)
+      list(APPEND walked "${folder}")
+      get_filename_component(folder "${folder}" DIRECTORY)
+      string(FIND "${folder}" "${dir}/" at)
+    endwhile()
+  endforeach()
+  list(SORT walked)
+  set(loops)
+  foreach(folder IN LISTS walked)
+    set(inside FALSE)
+    foreach(loop IN LISTS loops)
+      string(FIND "${folder}/" "${loop}/" at)
+      if(at EQUAL 0)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(inside OR NOT IS_SYMLINK "${folder}")
+      continue()
+    endif()
+    file(REAL_PATH "${folder}" real)
+    set(above "${folder}")
+    while(NOT above STREQUAL dir)
+      get_filename_component(above "${above}" DIRECTORY)
+      file(REAL_PATH "${above}" real_above)
+      if(real STREQUAL real_above)
+        list(APPEND loops "${folder}")
+        string(APPEND skipped "\n  ${folder}: a symbolic link back to a folder above it")
+        break()
+      endif()
+    endwhile()
+  endforeach()
+  if(loops)
+    set(kept)
+    foreach(file IN LISTS files)
+      set(inside FALSE)
+      foreach(loop IN LISTS loops)
+        string(FIND "${file}" "${loop}/" at)
+        if(at EQUAL 0)
+          set(inside TRUE)
+        endif()
+      endforeach()
+      if(NOT inside)
+        list(APPEND kept "${file}")
+      endif()
+    endforeach()
+    set(files "${kept}")
+  endif()
+
+  # A pipe, a socket or a device has no length: only what has none is asked of the shell, by
+  # its own tests, which open nothing; one answer a line, whatever the names hold.
+  set(empty)
+  foreach(file IN LISTS files)
+    if(NOT EXISTS "${file}")
+      list(REMOVE_ITEM files "${file}")
+      string(APPEND skipped "\n  ${file}: a symbolic link to nothing")
+    elseif(CMAKE_HOST_UNIX)
+      file(SIZE "${file}" size)
+      if(size EQUAL 0)
+        list(APPEND empty "${file}")
+      endif()
+    endif()
+  endforeach()
+  if(empty)
+    execute_process(COMMAND sh -c [[for f; do
+        if [ -p "$f" ]; then echo "a pipe"; elif [ -S "$f" ]; then echo "a socket";
+        elif [ -b "$f" ] || [ -c "$f" ]; then echo "a device"; elif [ -f "$f" ]; then echo file;
+        else echo "not a regular file"; fi; done]] sh ${empty}
+      OUTPUT_VARIABLE kinds RESULT_VARIABLE status)
+    string(REGEX REPLACE "\n$" "" kinds "${kinds}")
+    string(REPLACE "\n" ";" kinds "${kinds}")
+    list(LENGTH empty asked)
+    list(LENGTH kinds answered)
+    if(NOT status EQUAL 0 OR NOT asked EQUAL answered)
+      _quorvel_embed_fail("${target}" "could not tell which files of ${dir} are regular files "
+        "(sh said ${status})")
+    endif()
+    foreach(file kind IN ZIP_LISTS empty kinds)
+      if(NOT kind STREQUAL "file")
+        list(REMOVE_ITEM files "${file}")
+        string(APPEND skipped "\n  ${file}: ${kind}")
+      endif()
+    endforeach()
+  endif()
+  if(skipped)
+    message(WARNING "quorvel_embed(${target}): left out of ${dir}, as quorvel -r leaves them out:"
+      "${skipped}")
+  endif()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
 
 # The one rule that embeds the folder's files with their index.
 macro(_quorvel_embed_directory_rule)

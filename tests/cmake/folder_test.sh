@@ -10,7 +10,8 @@ source "$(dirname "$0")/common.sh"
 # Builds and lists what folder_app holds, against what is expected.
 expect() {
   local what=$1 expected=$2 program
-  cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build ($what)"; }
+  # A pipe taken for a file would block the build for ever.
+  timeout 300 cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build ($what)"; }
   program=$tree/build/Debug/folder_app
   [[ -x $program ]] || program=$tree/build/folder_app
   got=$("$program" --list) || fail "$generator: folder_app --list"
@@ -27,24 +28,41 @@ settled() {
   expect "$what" "css/main.css 6 body{}
 img/a b.txt 2 ab
 img/new.txt 3 new
-index.html 11 $text"
+index.html 11 $text
+linked/x.txt 6 linked"
   embedded=$(grep -c "Embedding .* in folder_app\$" "$work/log" || true)
   [[ $embedded == 1 ]] || { cat "$work/log"; fail "$generator, $what: embedded $embedded times, not once"; }
   ! grep "Building .*check_folder" "$work/log" || fail "$generator, $what: the program's source compiled again"
-  cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build"; }
+  timeout 300 cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build"; }
   ! grep -E "Embedding|Building|Linking" "$work/log" || fail "$generator, $what: the next build did it again"
 }
 
 for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
   tree="$work/${generator// /-}"
   mkdir -p "$tree" && cp -r "$here/consumer/folder" "$tree/src"
+  # What the folder may hold besides files, taken as quorvel -r takes it: a link to a folder
+  # outside it is followed; a loop, a link to nothing, a pipe and a socket are left out, each
+  # named when configuring.
+  site=$tree/src/site
+  mkdir "$tree/src/elsewhere" && printf 'linked' >"$tree/src/elsewhere/x.txt"
+  ln -s ../elsewhere "$site/linked"
+  ln -s .. "$site/css/up"
+  ln -s nowhere "$site/gone"
+  mkfifo "$site/pipe"
+  perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' "$site/socket"
   form=auto
   [[ $generator == "Unix Makefiles" ]] && form=object
   cmake -S "$tree/src" -B "$tree/build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug -DFOLDER_FORM=$form \
     -Dquorvel_DIR="$prefix/lib/cmake/quorvel" >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: configure"; }
+  said=$(tr -s '\n ' '  ' <"$work/log")
+  for left_out in "css/up: a symbolic link back to a folder above it" "gone: a symbolic link to nothing" \
+    "pipe: a pipe" "socket: a socket"; do
+    grep -q "site/$left_out" <<<"$said" || { cat "$work/log"; fail "$generator: no word of site/$left_out"; }
+  done
   expect "first build" 'css/main.css 6 body{}
 img/a b.txt 2 ab
-index.html 11 <p>home</p>'
+index.html 11 <p>home</p>
+linked/x.txt 6 linked'
   if [[ $generator == "Ninja Multi-Config" ]]; then
     # One installed quorvel, one set of embedded sources for every configuration: another
     # configuration compiles them, and embeds nothing again.
@@ -57,13 +75,15 @@ index.html 11 <p>home</p>'
   expect "a file added" 'css/main.css 6 body{}
 img/a b.txt 2 ab
 img/new.txt 3 new
-index.html 11 <p>home</p>'
+index.html 11 <p>home</p>
+linked/x.txt 6 linked'
   sleep 1
   printf '<p>away</p>' >"$tree/src/site/index.html"
   expect "a file changed" 'css/main.css 6 body{}
 img/a b.txt 2 ab
 img/new.txt 3 new
-index.html 11 <p>away</p>'
+index.html 11 <p>away</p>
+linked/x.txt 6 linked'
   # As under Ninja, whose rules restat their outputs: a file touched, or changed within its
   # size, is embedded once, and then nothing is; the header is left as it was, so the
   # program's own source is not compiled again.
@@ -77,6 +97,7 @@ index.html 11 <p>away</p>'
   rm "$tree/src/site/img/a b.txt"
   expect "a file removed" 'css/main.css 6 body{}
 img/new.txt 3 new
-index.html 11 <p>here</p>'
+index.html 11 <p>here</p>
+linked/x.txt 6 linked'
 done
 echo "folder: all passed"
