@@ -32,7 +32,10 @@
 # Names: those of one target, over all its calls, are checked together here, at configure time,
 # and so are those of a static or object library against every other target of the build (the
 # linker would silently take one). In a shared library the arrays are hidden: each library and
-# program keeps its own, whatever the others call theirs. Keywords and the C library's names are
+# program keeps its own, whatever the others call theirs. A static or object library's symbols
+# carry the target and its project (quorvel_<target>_<hash>_logo_bin), and its header defines
+# the short names as macros: a program of another build, linking the installed library, keeps
+# its own logo_bin apart from the library's. Keywords and the C library's names are
 # refused by quorvel's own rule: asked of the tool, or, when quorvel is built in this same tree
 # and cannot run yet, of that rule's source compiled on its own.
 #
@@ -45,6 +48,23 @@
 if(CMAKE_VERSION VERSION_LESS 3.21)
   message(FATAL_ERROR "quorvel_embed needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}")
 endif()
+
+# Run by the build (cmake -P) after quorvel, for a static or object library's part: every symbol
+# that the part's header declares, under the name the target's own code knows it by, as a macro.
+if(DEFINED _QUORVEL_EMBED_SYMBOLS)
+  file(READ "${_QUORVEL_EMBED_HEADER}" text)
+  string(REGEX MATCHALL "${_QUORVEL_EMBED_SYMBOLS}[A-Za-z0-9_]+" symbols "${text}")
+  list(REMOVE_DUPLICATES symbols)
+  string(LENGTH "${_QUORVEL_EMBED_SYMBOLS}" length)
+  set(defines "")
+  foreach(symbol IN LISTS symbols)
+    string(SUBSTRING "${symbol}" ${length} -1 name)
+    string(APPEND defines "#define ${name} ${symbol}\n")
+  endforeach()
+  file(WRITE "${_QUORVEL_EMBED_NAMES}" "${defines}")
+  return()
+endif()
+
 include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.21...3.25)
@@ -420,12 +440,12 @@ macro(_quorvel_embed_directory_rule)
   set(list_file "${dir}/${target}_${count}.files")
   list(JOIN files "\n" listed)
   file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n" @ONLY)
-  set(rule_arguments)
-  if(NOT DEFINED arg_PREFIX)
-    # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
-    set(rule_arguments --prefix "${arg_INDEX}_")
+  # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
+  set(rule_arguments --prefix "${symbols}${arg_INDEX}_")
+  if(DEFINED arg_PREFIX)
+    set(rule_arguments --prefix "${symbols}${arg_PREFIX}")
   endif()
-  list(APPEND rule_arguments --index "${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
+  list(APPEND rule_arguments --index "${symbols}${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
   if(arg_FORM STREQUAL "object")
     # The object holds the data alone; the table and its look-up are a small C source beside it.
     set(rule_index_source "${target}_${count}.index.c")
@@ -447,7 +467,15 @@ macro(_quorvel_embed_add_rule)
   # restat, so a source left as it was would stay older than the input and be made again at
   # every build, and make touches a rule's further outputs, the header among them. DEPENDS
   # quoted: it splits the list itself, keeping a name's escaped ';' whole.
-  set(made "${source_name}" "${part}" ${rule_index_source})
+  set(names_part)
+  set(names_command)
+  if(symbols)
+    set(names_part "${target}_${count}.names.h")
+    set(names_command COMMAND "${CMAKE_COMMAND}" "-D_QUORVEL_EMBED_SYMBOLS=${symbols}"
+      "-D_QUORVEL_EMBED_HEADER=${out}/new/${part}" "-D_QUORVEL_EMBED_NAMES=${out}/new/${names_part}"
+      -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  endif()
+  set(made "${source_name}" "${part}" ${names_part} ${rule_index_source})
   list(TRANSFORM made PREPEND "${out}/new/" OUTPUT_VARIABLE made_new)
   list(TRANSFORM made PREPEND "${out}/")
   set(stamp "${out}/${target}_${count}.stamp")
@@ -456,6 +484,7 @@ macro(_quorvel_embed_add_rule)
     BYPRODUCTS ${made}
     COMMAND ${tool} ${options} --header "${out}/new/${part}" -o "${out}/new/${source_name}"
             ${rule_arguments}
+    ${names_command}
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${made_new} "${out}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS "${rule_depends}" ${tool_depends}
@@ -492,7 +521,7 @@ macro(_quorvel_embed_add_rule)
     endforeach()
   endforeach()
   set(rule_index_source)
-  list(APPEND parts "${part}")
+  list(APPEND parts "${part}" ${names_part})
   math(EXPR count "${count} + 1")
 endmacro()
 
@@ -691,9 +720,6 @@ function(quorvel_embed target)
     list(APPEND options --target ${object_target})
     set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
   endif()
-  if(DEFINED arg_PREFIX)
-    list(APPEND options --prefix "${arg_PREFIX}")
-  endif()
   if(DEFINED arg_ALIGN)
     list(APPEND options --align ${arg_ALIGN})
   endif()
@@ -702,6 +728,22 @@ function(quorvel_embed target)
   endif()
   if(NOT arg_COMMENTS)
     list(APPEND options --no-comments)
+  endif()
+  set(prefix_option)
+  if(DEFINED arg_PREFIX)
+    set(prefix_option --prefix "${arg_PREFIX}")
+  endif()
+  # A static or object library's arrays end up in programs of other builds too (an installed
+  # library), whose arrays of the same name the linker would take for the library's own, with no
+  # word: their symbols carry the target and its project, and the target's header gives them
+  # back the names its code knows.
+  set(symbols "")
+  if(type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
+    string(MD5 hash "${PROJECT_NAME}/${target}")
+    string(SUBSTRING "${hash}" 0 8 hash)
+    string(MAKE_C_IDENTIFIER "quorvel_${target}_${hash}_" symbols)
+    # Two underscores in a row are the implementation's in C++.
+    string(REGEX REPLACE "__+" "_" symbols "${symbols}")
   endif()
 
   # Paths as target_sources takes them: relative to this folder, or to its build folder for a
@@ -757,7 +799,8 @@ function(quorvel_embed target)
     if(DEFINED arg_NAMES)
       set(named TRUE)
     endif()
-    _quorvel_embed_ask_tool("${target}" "${tool_path}" "${checker}" "${options}" "${known_files}"
+    set(check_options ${options} ${prefix_option})
+    _quorvel_embed_ask_tool("${target}" "${tool_path}" "${checker}" "${check_options}" "${known_files}"
                             "${known_names}" ${named})
   endif()
 
@@ -786,11 +829,17 @@ function(quorvel_embed target)
   if(DEFINED arg_DIRECTORY)
     _quorvel_embed_directory_rule()
     set(files)
+    set(names)
   endif()
   # One source and header per file: changing one file makes only its own source again.
-  foreach(file name IN ZIP_LISTS files arg_NAMES)
-    set(name_option)
-    if(DEFINED arg_NAMES)
+  foreach(file name IN ZIP_LISTS files names)
+    set(name_option ${prefix_option})
+    if(symbols AND NOT file MATCHES "\\$<")
+      set(name_option --name "${symbols}${name}")
+    elseif(symbols)
+      # Named only when the build runs.
+      set(name_option --prefix "${symbols}${arg_PREFIX}")
+    elseif(DEFINED arg_NAMES)
       set(name_option --name "${name}")
     endif()
     # A ';' kept whole through the command's own splitting of its arguments.
