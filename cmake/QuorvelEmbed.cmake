@@ -505,8 +505,11 @@ macro(_quorvel_embed_add_rule)
       endif()
     endif()
     foreach(source IN LISTS compiled)
-      # Its own unit: merged into a unity build, its names would meet the target's own.
+      # Its own unit: merged into a unity build, its names would meet the target's own. Nor
+      # does it take the target's precompiled header, which it does not need: compiled with
+      # flags of its own (hidden visibility), clang refuses a header precompiled without them.
       set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      set_property(SOURCE "${source}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
       if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
         set(hidden -fvisibility=hidden)
         if(arg_FORM STREQUAL "object")

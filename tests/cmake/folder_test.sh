@@ -3,7 +3,8 @@
 # added, changed or removed in the folder is embedded again by the next build, a file touched
 # once and no more, compiling nothing of the program's own; a second configuration embeds
 # nothing again. Under Makefiles the folder is embedded in the object form,
-# its index a C source beside the object.
+# its index a C source beside the object. Built with clang: a shared library of the project
+# has a precompiled header.
 #   folder_test.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -52,7 +53,9 @@ for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
   perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' "$site/socket"
   form=auto
   [[ $generator == "Unix Makefiles" ]] && form=object
+  # clang, which refuses a precompiled header made with other flags than a source's.
   cmake -S "$tree/src" -B "$tree/build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug -DFOLDER_FORM=$form \
+    -DCMAKE_C_COMPILER=clang \
     -Dquorvel_DIR="$prefix/lib/cmake/quorvel" >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: configure"; }
   said=$(tr -s '\n ' '  ' <"$work/log")
   for left_out in "css/up: a symbolic link back to a folder above it" "gone: a symbolic link to nothing" \
