@@ -270,6 +270,20 @@ function(_quorvel_embed_derived_name out file prefix)
   set(${out} "${prefix}${name}" PARENT_SCOPE)
 endfunction()
 
+# The form FORM auto takes: the string form where it keeps exact sizes (strings_fit) and the
+# compiler takes long literals (not MSVC), else the object form where quorvel writes objects for
+# the compiler's target, except in an OBJECT library, which hands on only what it compiles; else
+# the array form.
+function(_quorvel_embed_auto_form out strings_fit compiler type object_target)
+  if(strings_fit AND NOT compiler STREQUAL "MSVC")
+    set(${out} string PARENT_SCOPE)
+  elseif(object_target AND NOT type STREQUAL "OBJECT_LIBRARY")
+    set(${out} object PARENT_SCOPE)
+  else()
+    set(${out} array PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The message's pieces joined as given (ARGN would split them at each ';').
 function(_quorvel_embed_fail target)
   set(text)
@@ -700,13 +714,8 @@ function(quorvel_embed target)
   endif()
   _quorvel_embed_object_target(object_target described ${language})
   if(arg_FORM STREQUAL "auto")
-    if(strings_fit AND NOT CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
-      set(arg_FORM string)
-    elseif(object_target AND NOT type STREQUAL "OBJECT_LIBRARY")
-      set(arg_FORM object)
-    else()
-      set(arg_FORM array)
-    endif()
+    _quorvel_embed_auto_form(arg_FORM ${strings_fit} "${CMAKE_${language}_COMPILER_ID}" ${type}
+                             "${object_target}")
   elseif(arg_FORM STREQUAL "string" AND NOT strings_fit)
     _quorvel_embed_fail("${target}" "FORM string needs C enabled in the project, or NUL")
   elseif(arg_FORM STREQUAL "object" AND type STREQUAL "OBJECT_LIBRARY")
