@@ -10,7 +10,9 @@
 # re-embeds the folder; the list is also kept in a file the rule depends on, so that a removal
 # reruns the rule whether or not the generator tracks command lines. The folder is walked as
 # quorvel -r walks it: links to folders are followed; a loop, a link to nothing, a pipe, a
-# socket or a device is left out with a warning naming it.
+# socket or a device is left out with a warning naming it. A folder of more than 1024 files is
+# embedded in parts of at most about 1024 files, a source each, and its index apart: a file
+# changed makes its own part again, and the index only when a length or the list changes.
 #
 # Embeds files into <target> at build time: each file becomes an array and its `_size`, declared
 # in HEADER (default <target>_embedded.h, included as #include "<name.h>"). The sources are made
@@ -62,6 +64,41 @@ if(DEFINED _QUORVEL_EMBED_SYMBOLS)
     string(APPEND defines "#define ${name} ${symbol}\n")
   endforeach()
   file(WRITE "${_QUORVEL_EMBED_NAMES}" "${defines}")
+  return()
+endif()
+
+# Run by the build (cmake -P) for the index of a folder embedded in parts: quorvel with the
+# arguments that _QUORVEL_EMBED_INDEX holds, once any part's header has changed (a file added,
+# removed or of another length, a name) or quorvel itself; not for a file changed within its
+# length, which its own part embeds again, the index staying as it was.
+if(DEFINED _QUORVEL_EMBED_INDEX)
+  include("${_QUORVEL_EMBED_INDEX}")
+  file(TIMESTAMP "${_QUORVEL_EMBED_TOOL}" seen "%s" UTC)
+  string(APPEND seen "\n${arguments}")
+  foreach(header IN LISTS part_headers)
+    file(READ "${header}" text)
+    string(APPEND seen "\n${text}")
+  endforeach()
+  string(MD5 seen "${seen}")
+  set(was "")
+  if(EXISTS "${_QUORVEL_EMBED_INDEX}.seen")
+    file(READ "${_QUORVEL_EMBED_INDEX}.seen" was)
+  endif()
+  set(made_all TRUE)
+  foreach(file IN LISTS made_new)
+    if(NOT EXISTS "${file}")
+      set(made_all FALSE)
+    endif()
+  endforeach()
+  if(made_all AND was STREQUAL seen)
+    return()
+  endif()
+  file(REMOVE "${_QUORVEL_EMBED_INDEX}.seen")
+  execute_process(COMMAND "${_QUORVEL_EMBED_TOOL}" ${arguments} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "quorvel, making the index, ended with status ${status}")
+  endif()
+  file(WRITE "${_QUORVEL_EMBED_INDEX}.seen" "${seen}")
   return()
 endif()
 
@@ -448,25 +485,114 @@ function(_quorvel_embed_walk out target dir)
   set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
-# The one rule that embeds the folder's files with their index.
+# The folder's files with their index: one rule for a folder of up to 1024 files. A larger one
+# is embedded in parts, a rule each, so that a file changed makes its own part again, not the
+# whole folder; their number a power of two, at most twice what 1024 files a part needs, so that
+# it changes only when the folder doubles or halves. Parts of about 1024 small files cost a
+# first build no more than one rule for the whole folder (two cores build them side by side),
+# where parts of 64 cost five times as much: each run of the tool and of the compiler has a
+# cost of its own. The index has one rule of its own, which runs quorvel only when a part's
+# header changes.
 macro(_quorvel_embed_directory_rule)
-  # Rewritten only when the list changes: a file added or removed reruns the rule.
-  set(list_file "${dir}/${target}_${count}.files")
-  list(JOIN files "\n" listed)
-  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n" @ONLY)
   # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
-  set(rule_arguments --prefix "${symbols}${arg_INDEX}_")
+  set(folder_prefix --prefix "${symbols}${arg_INDEX}_")
   if(DEFINED arg_PREFIX)
-    set(rule_arguments --prefix "${symbols}${arg_PREFIX}")
+    set(folder_prefix --prefix "${symbols}${arg_PREFIX}")
   endif()
-  list(APPEND rule_arguments --index "${symbols}${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
-  if(arg_FORM STREQUAL "object")
-    # The object holds the data alone; the table and its look-up are a small C source beside it.
-    set(rule_index_source "${target}_${count}.index.c")
-    list(APPEND rule_arguments --index-source "${out}/new/${rule_index_source}")
+  list(LENGTH files file_count)
+  set(part_count 1)
+  math(EXPR parts_needed "(${file_count} + 1023) / 1024")
+  while(part_count LESS parts_needed AND part_count LESS 1024)
+    math(EXPR part_count "${part_count} * 2")
+  endwhile()
+  if(part_count EQUAL 1)
+    _quorvel_embed_list_file("${dir}/${target}_${count}.files" ${files})
+    set(rule_arguments ${folder_prefix} --index "${symbols}${arg_INDEX}"
+                       --root "${arg_DIRECTORY}" ${files})
+    if(arg_FORM STREQUAL "object")
+      # The object holds the data alone; the table and its look-up are a small C source beside it.
+      set(rule_index_source "${target}_${count}.index.c")
+      list(APPEND rule_arguments --index-source "${out}/new/${rule_index_source}")
+    endif()
+    set(rule_depends ${files} "${list_file}")
+    set(rule_comment "${arg_DIRECTORY}")
+    _quorvel_embed_add_rule()
+  else()
+    _quorvel_embed_folder_parts()
   endif()
-  set(rule_depends ${files} "${list_file}")
-  set(rule_comment "${arg_DIRECTORY}")
+endmacro()
+
+# A list of files, rewritten only when it changes: a file added or removed reruns the rules that
+# depend on it, whether or not the generator tracks command lines.
+function(_quorvel_embed_list_file path)
+  list(JOIN ARGN "\n" listed)
+  file(CONFIGURE OUTPUT "${path}" CONTENT "${listed}\n" @ONLY)
+  set(list_file "${path}" PARENT_SCOPE)
+endfunction()
+
+# The folder in part_count parts, each file in the part that a hash of its name gives: names that
+# quorvel could derive alike (differing only in what becomes '_', or in a last "_size") are in
+# one part, where quorvel tells them apart; and a file added or removed changes the list of one
+# part only. Each part is embedded with an index of its own that nothing uses (quorvel names
+# arrays after their keys only with an index); the folder's index is an object form's C source,
+# its object never linked: the parts hold the data.
+macro(_quorvel_embed_folder_parts)
+  string(LENGTH "${arg_DIRECTORY}/" root_length)
+  math(EXPR last_part "${part_count} - 1")
+  foreach(part_number RANGE ${last_part})
+    set(part_files_${part_number})
+  endforeach()
+  foreach(file IN LISTS files)
+    string(SUBSTRING "${file}" ${root_length} -1 key)
+    string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${key}")
+    string(REGEX REPLACE "_size$" "" key "${key}")
+    string(MD5 hash "${key}")
+    string(SUBSTRING "${hash}" 0 6 hash)
+    math(EXPR part_number "0x${hash} % ${part_count}")
+    list(APPEND part_files_${part_number} "${file}")
+  endforeach()
+  set(part_stamps)
+  set(part_headers)
+  foreach(part_number RANGE ${last_part})
+    if(NOT part_files_${part_number})
+      continue()
+    endif()
+    _quorvel_embed_list_file("${dir}/${target}_${count}.files" ${part_files_${part_number}})
+    set(rule_arguments ${folder_prefix} --index "${symbols}quorvel_part${part_number}_${arg_INDEX}"
+                       --root "${arg_DIRECTORY}" ${part_files_${part_number}})
+    if(arg_FORM STREQUAL "object")
+      list(APPEND rule_arguments --index-source "${out}/new/${target}_${count}.unused.c")
+    endif()
+    set(rule_depends ${part_files_${part_number}} "${list_file}")
+    set(rule_comment "part ${part_number} of ${arg_DIRECTORY}")
+    set(rule_private TRUE)
+    list(APPEND part_stamps "${out}/${target}_${count}.stamp")
+    list(APPEND part_headers "${out}/${target}_${count}.h")
+    _quorvel_embed_add_rule()
+  endforeach()
+
+  # The index: every file read again, but only when a part's header has changed.
+  set(index_run "${target}_${count}.index.cmake")
+  set(rule_index_source "${target}_${count}.index.c")
+  set(arguments ${index_options} ${folder_prefix} --index "${symbols}${arg_INDEX}"
+      --root "${arg_DIRECTORY}" --header "${out}/new/${target}_${count}.h"
+      --index-source "${out}/new/${rule_index_source}" -o "${out}/new/${target}_${count}.unused.o"
+      ${files})
+  set(made_new "${out}/new/${target}_${count}.h" "${out}/new/${rule_index_source}")
+  # Each list in brackets that no path closes.
+  set(equals "=")
+  while("${arguments}${part_headers}${made_new}" MATCHES "]${equals}]")
+    string(APPEND equals "=")
+  endwhile()
+  set(run_text)
+  foreach(list arguments part_headers made_new)
+    string(APPEND run_text "set(${list} [${equals}[${${list}}]${equals}])\n")
+  endforeach()
+  file(GENERATE OUTPUT "${out}/${index_run}" CONTENT "${run_text}")
+  set(rule_command COMMAND "${CMAKE_COMMAND}" "-D_QUORVEL_EMBED_INDEX=${out}/${index_run}"
+      "-D_QUORVEL_EMBED_TOOL=${tool}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  set(rule_depends ${part_stamps} "${out}/${index_run}")
+  set(rule_comment "the index of ${arg_DIRECTORY}")
   _quorvel_embed_add_rule()
 endmacro()
 
@@ -483,21 +609,29 @@ macro(_quorvel_embed_add_rule)
   # quoted: it splits the list itself, keeping a name's escaped ';' whole.
   set(names_part)
   set(names_command)
-  if(symbols)
+  if(symbols AND NOT rule_private)
     set(names_part "${target}_${count}.names.h")
     set(names_command COMMAND "${CMAKE_COMMAND}" "-D_QUORVEL_EMBED_SYMBOLS=${symbols}"
       "-D_QUORVEL_EMBED_HEADER=${out}/new/${part}" "-D_QUORVEL_EMBED_NAMES=${out}/new/${names_part}"
       -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
   endif()
-  set(made "${source_name}" "${part}" ${names_part} ${rule_index_source})
+  # rule_command, where given, makes the header and index source alone (a folder's index).
+  if(NOT rule_command)
+    set(rule_command COMMAND ${tool} ${options} --header "${out}/new/${part}"
+                             -o "${out}/new/${source_name}" ${rule_arguments})
+    set(made "${source_name}")
+  else()
+    set(made)
+    set(source_name)
+  endif()
+  list(APPEND made "${part}" ${names_part} ${rule_index_source})
   list(TRANSFORM made PREPEND "${out}/new/" OUTPUT_VARIABLE made_new)
   list(TRANSFORM made PREPEND "${out}/")
   set(stamp "${out}/${target}_${count}.stamp")
   add_custom_command(
     OUTPUT "${stamp}"
     BYPRODUCTS ${made}
-    COMMAND ${tool} ${options} --header "${out}/new/${part}" -o "${out}/new/${source_name}"
-            ${rule_arguments}
+    ${rule_command}
     ${names_command}
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${made_new} "${out}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
@@ -508,15 +642,16 @@ macro(_quorvel_embed_add_rule)
   # stamp, so that the rule runs before them (Makefiles make a target's rules first).
   target_sources(${target} PRIVATE "${stamp}" ${made})
   foreach(out_dir IN LISTS out_dirs)
-    set(compiled "${out_dir}/${source_name}")
-    if(arg_FORM STREQUAL "object")
+    set(compiled)
+    if(source_name AND arg_FORM STREQUAL "object")
       set_property(SOURCE "${out_dir}/${source_name}" PROPERTY EXTERNAL_OBJECT ON)
-      set(compiled)
-      if(rule_index_source)
-        set(compiled "${out_dir}/${rule_index_source}")
-        # C that also compiles as C++: in a C++-only project, its compiler takes it.
-        set_property(SOURCE "${compiled}" PROPERTY LANGUAGE ${language})
-      endif()
+    elseif(source_name)
+      set(compiled "${out_dir}/${source_name}")
+    endif()
+    if(rule_index_source)
+      list(APPEND compiled "${out_dir}/${rule_index_source}")
+      # C that also compiles as C++: in a C++-only project, its compiler takes it.
+      set_property(SOURCE "${out_dir}/${rule_index_source}" PROPERTY LANGUAGE ${language})
     endif()
     foreach(source IN LISTS compiled)
       # Its own unit: merged into a unity build, its names would meet the target's own. Nor
@@ -526,10 +661,10 @@ macro(_quorvel_embed_add_rule)
       set_property(SOURCE "${source}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
       if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
         set(hidden -fvisibility=hidden)
-        if(arg_FORM STREQUAL "object")
-          # The index's table refers to the object's arrays, whose symbols are the linker's
-          # default: seen through the header that declares them hidden, as the target's own
-          # code sees them, they stay the library's own.
+        if(source STREQUAL "${out_dir}/${rule_index_source}")
+          # The index's table refers to arrays of other units (an object's symbols are the
+          # linker's default): seen through the header that declares them hidden, as the
+          # target's own code sees them, they stay the library's own.
           list(APPEND hidden -include "${out_dir}/${arg_HEADER}")
         endif()
         set(gnu "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
@@ -537,8 +672,12 @@ macro(_quorvel_embed_add_rule)
       endif()
     endforeach()
   endforeach()
+  if(NOT rule_private)
+    list(APPEND parts "${part}" ${names_part})
+  endif()
   set(rule_index_source)
-  list(APPEND parts "${part}" ${names_part})
+  set(rule_private FALSE)
+  set(rule_command)
   math(EXPR count "${count} + 1")
 endmacro()
 
@@ -727,11 +866,7 @@ function(quorvel_embed target)
       "compiler (${described}); use FORM array or string")
   endif()
 
-  set(options --size --type "${arg_TYPE}" --form ${arg_FORM})
-  if(arg_FORM STREQUAL "object")
-    list(APPEND options --target ${object_target})
-    set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
-  endif()
+  set(options --size --type "${arg_TYPE}")
   if(DEFINED arg_ALIGN)
     list(APPEND options --align ${arg_ALIGN})
   endif()
@@ -740,6 +875,14 @@ function(quorvel_embed target)
   endif()
   if(NOT arg_COMMENTS)
     list(APPEND options --no-comments)
+  endif()
+  # A folder's index in parts: the object form's index source and header, for any target (the
+  # object is not linked).
+  set(index_options ${options} --form object --target x86_64-linux-gnu)
+  list(APPEND options --form ${arg_FORM})
+  if(arg_FORM STREQUAL "object")
+    list(APPEND options --target ${object_target})
+    set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
   endif()
   set(prefix_option)
   if(DEFINED arg_PREFIX)

@@ -15,7 +15,11 @@ expect() {
   timeout 300 cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build ($what)"; }
   program=$tree/build/Debug/folder_app
   [[ -x $program ]] || program=$tree/build/folder_app
-  got=$("$program" --list) || fail "$generator: folder_app --list"
+  "$program" --list >"$work/list" || fail "$generator: folder_app --list"
+  # many/, apart: 1100 files, each holding its own number but one.
+  got=$(grep -v '^many/' "$work/list")
+  [[ $(grep -c '^many/' "$work/list") == 1100 ]] || fail "$generator, $what: not 1100 files in many/"
+  grep -qx "many/1500.txt 4 ${many_1500:-1500}" "$work/list" || fail "$generator, $what: many/1500.txt"
   [ "$got" = "$expected" ] || fail "$generator, $what: got
 $got
 expected
@@ -31,9 +35,10 @@ img/a b.txt 2 ab
 img/new.txt 3 new
 index.html 11 $text
 linked/x.txt 6 linked"
-  embedded=$(grep -c "Embedding .* in folder_app\$" "$work/log" || true)
+  embedded=$(grep -v "Embedding the index" "$work/log" | grep -c "Embedding .* in folder_app\$" || true)
   [[ $embedded == 1 ]] || { cat "$work/log"; fail "$generator, $what: embedded $embedded times, not once"; }
   ! grep "Building .*check_folder" "$work/log" || fail "$generator, $what: the program's source compiled again"
+  cp "$work/log" "$work/log.first"
   timeout 300 cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build"; }
   ! grep -E "Embedding|Building|Linking" "$work/log" || fail "$generator, $what: the next build did it again"
 }
@@ -50,6 +55,10 @@ for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
   ln -s .. "$site/css/up"
   ln -s nowhere "$site/gone"
   mkfifo "$site/pipe"
+  # More files than one part holds: the folder is embedded in parts.
+  mkdir "$site/many"
+  for i in $(seq 1000 2099); do printf '%s' "$i" >"$site/many/$i.txt"; done
+  many_1500=1500
   perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' "$site/socket"
   form=auto
   [[ $generator == "Unix Makefiles" ]] && form=object
@@ -96,6 +105,19 @@ linked/x.txt 6 linked'
   sleep 1
   printf '<p>here</p>' >"$tree/src/site/index.html"
   settled "a file changed within its size" '<p>here</p>'
+  # One file changed within its length in a folder of parts: its part is embedded and compiled
+  # again, no other part, and not the index, which stays as it was.
+  sleep 1
+  printf 'XXXX' >"$site/many/1500.txt"
+  many_1500=XXXX
+  settled "a file of many changed" '<p>here</p>'
+  grep -q "Embedding part [0-9]* of .* in folder_app$" "$work/log.first" ||
+    fail "$generator: the folder was not embedded in parts"
+  ! grep -E "Building .*folder_app_[0-9]*\.index\.c" "$work/log.first" ||
+    fail "$generator: the index compiled again for a file changed within its length"
+  compiled=$(grep -cE "Building .*folder_app\.dir/.*folder_app_[0-9]*\.c" "$work/log.first" || true)
+  [[ $compiled == "$( [[ $form == object ]] && echo 0 || echo 1)" ]] ||
+    { cat "$work/log.first"; fail "$generator: $compiled parts compiled again for one file changed"; }
   sleep 1
   rm "$tree/src/site/img/a b.txt"
   expect "a file removed" 'css/main.css 6 body{}
