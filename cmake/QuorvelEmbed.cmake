@@ -72,14 +72,17 @@ endif()
 # removed or of another length, a name) or quorvel itself; not for a file changed within its
 # length, which its own part embeds again, the index staying as it was.
 if(DEFINED _QUORVEL_EMBED_INDEX)
-  include("${_QUORVEL_EMBED_INDEX}")
+  # What the index depends on, cheaply: the part headers' hashes, and when the tool and the
+  # arguments (rewritten only when they change) were last written.
   file(TIMESTAMP "${_QUORVEL_EMBED_TOOL}" seen "%s" UTC)
-  string(APPEND seen "\n${arguments}")
+  file(TIMESTAMP "${_QUORVEL_EMBED_INDEX}" arguments_written "%s" UTC)
+  string(APPEND seen " ${arguments_written}")
+  file(STRINGS "${_QUORVEL_EMBED_INDEX}.headers" part_headers)
   foreach(header IN LISTS part_headers)
-    file(READ "${header}" text)
-    string(APPEND seen "\n${text}")
+    file(MD5 "${header}" hash)
+    string(APPEND seen " ${hash}")
   endforeach()
-  string(MD5 seen "${seen}")
+  include("${_QUORVEL_EMBED_INDEX}")
   set(was "")
   if(EXISTS "${_QUORVEL_EMBED_INDEX}.seen")
     file(READ "${_QUORVEL_EMBED_INDEX}.seen" was)
@@ -488,11 +491,10 @@ endfunction()
 # The folder's files with their index: one rule for a folder of up to 1024 files. A larger one
 # is embedded in parts, a rule each, so that a file changed makes its own part again, not the
 # whole folder; their number a power of two, at most twice what 1024 files a part needs, so that
-# it changes only when the folder doubles or halves. Parts of about 1024 small files cost a
-# first build no more than one rule for the whole folder (two cores build them side by side),
-# where parts of 64 cost five times as much: each run of the tool and of the compiler has a
-# cost of its own. The index has one rule of its own, which runs quorvel only when a part's
-# header changes.
+# it changes only when the folder doubles or halves. Each run of the tool and of the compiler
+# has a cost of its own, which many small parts would add up to far more than the first build of
+# one rule for the folder (bench/folder_change.sh). The index has one rule of its own, which runs
+# quorvel only when a part's header changes.
 macro(_quorvel_embed_directory_rule)
   # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
   set(folder_prefix --prefix "${symbols}${arg_INDEX}_")
@@ -581,17 +583,26 @@ macro(_quorvel_embed_folder_parts)
   set(made_new "${out}/new/${target}_${count}.h" "${out}/new/${rule_index_source}")
   # Each list in brackets that no path closes.
   set(equals "=")
-  while("${arguments}${part_headers}${made_new}" MATCHES "]${equals}]")
+  while("${arguments}${made_new}" MATCHES "]${equals}]")
     string(APPEND equals "=")
   endwhile()
   set(run_text)
-  foreach(list arguments part_headers made_new)
+  foreach(list arguments made_new)
     string(APPEND run_text "set(${list} [${equals}[${${list}}]${equals}])\n")
   endforeach()
   file(GENERATE OUTPUT "${out}/${index_run}" CONTENT "${run_text}")
+  # The part headers, made here (no path in them holds a line break).
+  list(JOIN part_headers "\n" listed)
+  file(GENERATE OUTPUT "${out}/${index_run}.headers" CONTENT "${listed}\n")
   set(rule_command COMMAND "${CMAKE_COMMAND}" "-D_QUORVEL_EMBED_INDEX=${out}/${index_run}"
       "-D_QUORVEL_EMBED_TOOL=${tool}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  # After every part. Ninja knows which rule makes each part's header and restats it: the
+  # index depends on the headers there, and its rule does not even run for a file changed within
+  # its length. Makefiles know only the stamps, touched at every run.
   set(rule_depends ${part_stamps} "${out}/${index_run}")
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(rule_depends ${part_headers} "${out}/${index_run}")
+  endif()
   set(rule_comment "the index of ${arg_DIRECTORY}")
   _quorvel_embed_add_rule()
 endmacro()
