@@ -53,9 +53,15 @@ endif()
 
 # Run by the build (cmake -P) after quorvel, for a static or object library's part: every symbol
 # that the part's header declares, under the name the target's own code knows it by, as a macro.
+if(DEFINED _QUORVEL_EMBED_SYMBOLS OR DEFINED _QUORVEL_EMBED_INDEX)
+  # A process of its own (cmake -P): its policies are the module's.
+  cmake_policy(VERSION 3.21...3.25)
+endif()
 if(DEFINED _QUORVEL_EMBED_SYMBOLS)
   file(READ "${_QUORVEL_EMBED_HEADER}" text)
-  string(REGEX MATCHALL "${_QUORVEL_EMBED_SYMBOLS}[A-Za-z0-9_]+" symbols "${text}")
+  # Whole identifiers only: the index's include guard holds the index's symbol inside its own.
+  string(REGEX MATCHALL "[^A-Za-z0-9_]${_QUORVEL_EMBED_SYMBOLS}[A-Za-z0-9_]+" symbols "${text}")
+  list(TRANSFORM symbols REPLACE "^[^A-Za-z0-9_]" "")
   list(REMOVE_DUPLICATES symbols)
   string(LENGTH "${_QUORVEL_EMBED_SYMBOLS}" length)
   set(defines "")
@@ -304,8 +310,10 @@ endfunction()
 function(_quorvel_embed_derived_name out file prefix)
   get_filename_component(base "${file}" NAME)
   string(REGEX REPLACE "[^A-Za-z0-9_]" "_" name "${base}")
-  if(NOT prefix)
-    string(REGEX REPLACE "^[0-9]" "_" name "${name}")
+  # The first digit only: REGEX REPLACE would take "^" again after each match (12 gives __).
+  if(NOT prefix AND name MATCHES "^[0-9]")
+    string(SUBSTRING "${name}" 1 -1 name)
+    set(name "_${name}")
   endif()
   set(${out} "${prefix}${name}" PARENT_SCOPE)
 endfunction()
@@ -378,18 +386,16 @@ function(_quorvel_embed_walk out target dir)
   file(GLOB_RECURSE found FOLLOW_SYMLINKS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARGN})
   list(SORT found)
   set(skipped)
-  set(files)
-  set(folders)
   foreach(file IN LISTS found)
     if(NOT IS_ABSOLUTE "${file}" OR NOT (EXISTS "${file}" OR IS_SYMLINK "${file}"))
       # A glob's list splits a name at its ';' into pieces that name no file.
       _quorvel_embed_fail("${target}" "a file in ${dir} has a name holding ';' (\"${file}\" "
         "is part of it), which a glob cannot list; rename it, or leave it out with GLOB")
     endif()
-    list(APPEND files "${file}")
-    get_filename_component(folder "${file}" DIRECTORY)
-    list(APPEND folders "${folder}")
   endforeach()
+  # Built whole, not a file at a time: a folder may hold thousands.
+  set(files "${found}")
+  list(TRANSFORM found REPLACE "/[^/]*$" "" OUTPUT_VARIABLE folders)
 
   # CMake's glob goes once round a loop before it sees it: what it found there goes. Each
   # folder between dir and the files, parents first, is a loop when it is a link to one of the
@@ -913,8 +919,13 @@ function(quorvel_embed target)
   endif()
 
   # Paths as target_sources takes them: relative to this folder, or to its build folder for a
-  # file that a rule there makes; an escaped ';' (a\;b.bin) is one, as in any CMake list.
+  # file that a rule there makes; an escaped ';' (a\;b.bin) is one, as in any CMake list. A
+  # folder's are whole paths, none holding ';'.
   set(files)
+  if(DEFINED arg_DIRECTORY)
+    set(files "${arg_FILES}")
+    set(arg_FILES)
+  endif()
   foreach(file IN LISTS arg_FILES)
     string(REPLACE "\\;" ";" file "${file}")
     if(NOT file MATCHES "^\\$<" AND NOT IS_ABSOLUTE "${file}")
@@ -938,7 +949,7 @@ function(quorvel_embed target)
 
   # Names checked now; a generator expression's file is named only when the build runs.
   set(names "${arg_NAMES}")
-  if(NOT DEFINED arg_NAMES)
+  if(NOT DEFINED arg_NAMES AND NOT DEFINED arg_DIRECTORY)
     foreach(file IN LISTS files)
       _quorvel_embed_derived_name(name "${file}" "${arg_PREFIX}")
       list(APPEND names "${name}")
@@ -946,14 +957,16 @@ function(quorvel_embed target)
   endif()
   set(known_files)
   set(known_names)
-  foreach(file name IN ZIP_LISTS files names)
-    # A folder's names come from paths beneath it: quorvel checks them when the build runs.
-    if(NOT file MATCHES "\\$<" AND NOT DEFINED arg_DIRECTORY)
-      string(REPLACE ";" "\\;" file "${file}")
-      list(APPEND known_files "${file}")
-      list(APPEND known_names "${name}")
-    endif()
-  endforeach()
+  # A folder's names come from paths beneath it: quorvel checks them when the build runs.
+  if(NOT DEFINED arg_DIRECTORY)
+    foreach(file name IN ZIP_LISTS files names)
+      if(NOT file MATCHES "\\$<")
+        string(REPLACE ";" "\\;" file "${file}")
+        list(APPEND known_files "${file}")
+        list(APPEND known_names "${name}")
+      endif()
+    endforeach()
+  endif()
   _quorvel_embed_tool(tool tool_path tool_depends per_config)
   if(known_files)
     _quorvel_embed_check_names("${target}" "${type}" "${known_files}" "${known_names}")

@@ -82,3 +82,30 @@ expect_form(object  TRUE         MSVC      SHARED_LIBRARY    x86_64-pc-windows-m
 expect_form(array   TRUE         MSVC      OBJECT_LIBRARY    x86_64-pc-windows-msvc)
 expect_form(array   FALSE        GNU       EXECUTABLE        "")
 expect_form(array   TRUE         MSVC      EXECUTABLE        "")
+
+# The name quorvel_embed derives for a file, at configure time, against the one quorvel derives:
+# they must agree, as a static library's arrays are renamed by it (--name).
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/derived_names")
+function(expect_derived file prefix)
+  file(WRITE "${scratch}/${file}" "x")
+  _quorvel_embed_derived_name(name "${scratch}/${file}" "${prefix}")
+  set(prefix_option)
+  if(prefix)
+    set(prefix_option --prefix "${prefix}")
+  endif()
+  execute_process(COMMAND "${QUORVEL}" --size ${prefix_option} --header "${scratch}/out.h"
+                          -o "${scratch}/out.c" "${scratch}/${file}" RESULT_VARIABLE status)
+  file(READ "${scratch}/out.h" header)
+  string(FIND "${header}" " ${name}[1];" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    message(SEND_ERROR "${file} (prefix '${prefix}'): quorvel_embed derives '${name}', quorvel "
+                       "declares:\n${header}")
+  endif()
+endfunction()
+file(REMOVE_RECURSE "${scratch}")
+expect_derived(12.bin "")
+expect_derived(12.bin p_)
+expect_derived("a b.txt" "")
+expect_derived(9lives.png "")
+expect_derived(x.1 q)
+file(REMOVE_RECURSE "${scratch}")
