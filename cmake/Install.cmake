@@ -11,6 +11,7 @@ if(WIN32)
     install(TARGETS quorvel_gui RUNTIME DESTINATION .)
   endif()
   install(FILES README.md LICENSE DESTINATION .)
+  install(DIRECTORY docs DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
@@ -47,6 +48,8 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
   install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
+  # The README links to these by relative paths.
+  install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel RENAME copyright)
 
   set(CPACK_GENERATOR DEB)

@@ -19,7 +19,7 @@ packages=(
   # packages and their checks: dependencies of the Debian package, its manual page, Debian's
   # own checks of the package
   dpkg-dev man-db groff-base lintian
-  # the README's recipe for Meson, built by a test
+  # the recipe for Meson in docs/builds.md, built by a test
   meson
   # the object form read back: binutils for every target, 32-bit x86 links with gcc -m32, lld
   # and the LLVM tools (Mach-O). gcc-12-multilib, not gcc-multilib: that one conflicts with

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tests/cmake/cross with a mingw-w64 toolchain of either width (ARCH: i686 or x86_64) against
-# the installed package, found as the README says: the data comes as an object for the target,
+# the installed package, found as docs/builds.md says: the data comes as an object for the target,
 # which links (i386 names carry a leading underscore); the 64-bit program runs under Wine.
 #   cross_test.sh BUILD_DIR SOURCE_DIR ARCH
 source "$(dirname "$0")/common.sh"

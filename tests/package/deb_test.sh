@@ -29,6 +29,10 @@ zcat "$page" | grep -q "^\.TH QUORVEL 1 \"[^\"]*\" \"quorvel $version\"" ||
   fail "the manual page's footer lacks the version: $(zcat "$page" | grep '^\.TH')"
 [[ -f $root/usr/share/bash-completion/completions/quorvel ]] || fail "no completion"
 [[ -f $root/usr/share/doc/quorvel/copyright ]] || fail "no license"
+# The README links to its topics by relative paths, which must hold where it is installed.
+for page in $(grep -o '](docs/[^)#]*' "$source/README.md" | cut -c3-); do
+  [[ -f $root/usr/share/doc/quorvel/$page ]] || fail "the README links to $page, not installed"
+done
 
 cp -r "$source/examples/embed" "$work/example"
 cmake -S "$work/example" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's Makefile and Meson recipes, taken from the README as they stand, built against
+# The Makefile and Meson recipes of docs/builds.md, taken from it as they stand, built against
 # the quorvel of this build; the program writes its arrays back, compared byte for byte with
 # the files.
 #   recipes_test.sh BUILD_DIR SOURCE_DIR        exit 77: meson is missing (the Makefile passed)
@@ -10,8 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The README's first block fenced as $1.
-recipe() { awk -v fence="\`\`\`$1" '$0 == fence { on = 1; next } /^```/ { if (on) exit } on' "$source/README.md"; }
+# The first block of docs/builds.md fenced as $1.
+recipe() { awk -v fence="\`\`\`$1" '$0 == fence { on = 1; next } /^```/ { if (on) exit } on' "$source/docs/builds.md"; }
 
 # A project in $1 with data/logo.png and data/font.ttf, and a main.c including headers $2...
 project() {
@@ -31,7 +31,7 @@ check() { "$1" >"$work/out" && cat "$2/data/logo.png" "$2/data/font.ttf" | cmp -
   fail "$3: the program's arrays differ from the files"; }
 
 recipe make >"$work/make.mk"
-[[ -s $work/make.mk ]] || fail "no make block in the README"
+[[ -s $work/make.mk ]] || fail "no make block in docs/builds.md"
 project "$work/make" logo.png.h font.ttf.h
 cp "$work/make.mk" "$work/make/Makefile"
 make -C "$work/make" QUORVEL="$quorvel" >"$work/log" 2>&1 || { cat "$work/log"; fail "make"; }
@@ -41,7 +41,7 @@ echo "Makefile recipe: passed"
 command -v meson >/dev/null || { echo "SKIPPED: meson is missing (scripts/setup.sh installs it)"; exit 77; }
 project "$work/meson" assets.h
 recipe meson >"$work/meson/meson.build"
-[[ -s $work/meson/meson.build ]] || fail "no meson block in the README"
+[[ -s $work/meson/meson.build ]] || fail "no meson block in docs/builds.md"
 mkdir "$work/bin" && ln -s "$quorvel" "$work/bin/quorvel"
 PATH="$work/bin:$PATH" meson setup "$work/meson/build" "$work/meson" >"$work/log" 2>&1 &&
   meson compile -C "$work/meson/build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "meson"; }

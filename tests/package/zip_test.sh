@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Windows zip as CPack makes it from this build: the window program and the two texts at
-# the top, the command line and the CMake package below; no two paths the same but for case
+# The Windows zip as CPack makes it from this build: the window program, the README, its docs/
+# and the licence at the top, the command line and the CMake package below; no two paths the same but for case
 # (Windows and macOS keep only one of them); find_package finds the package once unpacked.
-#   zip_test.sh BUILD_DIR
+#   zip_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -13,7 +13,7 @@ archive=$(ls "$work"/quorvel-*.zip)
 listing=$(cd "$work" && cmake -E tar tf "$archive" | sed 's|^[^/]*/||' | grep -v '/$' | sort)
 echo "$(basename "$archive"):"
 echo "$listing"
-expected=$(printf '%s\n' LICENSE QUORVEL.exe README.md bin/quorvel.exe \
+expected=$(printf '%s\n' LICENSE QUORVEL.exe README.md bin/quorvel.exe $(cd "$2" && ls docs/*.md) \
   lib/cmake/quorvel/QuorvelEmbed.cmake lib/cmake/quorvel/quorvelConfig.cmake \
   lib/cmake/quorvel/quorvelConfigVersion.cmake lib/cmake/quorvel/quorvelTargets-release.cmake \
   lib/cmake/quorvel/quorvelTargets.cmake | sort)
