@@ -14,16 +14,17 @@ namespace {
 // that files of one name in different folders keep apart: assets/img/a.png, a_png without -r,
 // gives assets_img_a_png.
 std::string NameSource(const std::string& folder, const std::string& beneath) {
-  const std::string own = ToUtf8(FromUtf8(folder).lexically_normal().filename());
+  std::string trimmed = folder;
+#ifdef _WIN32
+  // assets\ and assets/ are the folder assets there, as the walk takes them.
+  while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/'))
+    trimmed.pop_back();
+#endif
+  const std::string own = ToUtf8(FromUtf8(trimmed).lexically_normal().filename());
   std::string source = own.empty() || own == "." || own == ".." ? beneath : own + "/" + beneath;
   std::replace(source.begin(), source.end(), '/', '_');
   std::replace(source.begin(), source.end(), '\\', '_');
   return source;
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return path != "-" && std::filesystem::is_directory(FromUtf8(path), error);
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ std::string ExpandFolders(CommandLine& line) {
   if (line.recursive) {
     std::vector<std::string> inputs;
     for (const std::string& input : line.inputs) {
-      if (!IsFolder(input)) {
+      if (!folder_walk::IsFolder(input)) {
         inputs.push_back(input);
         line.nameSources.push_back(input);
         continue;

@@ -13,6 +13,15 @@ std::string ReadTarget(std::string_view name, BuildOptions& build) {
   return {};
 }
 
+std::string ReadVisibility(std::string_view value, CommandLine& line) {
+  if (value != "default" && value != "hidden") {
+    return "invalid visibility '" + std::string(value) + "': expected default or hidden";
+  }
+  line.settings.build.hiddenVisibility = value == "hidden";
+  line.visibilityGiven = true;
+  return {};
+}
+
 std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
   BuildOptions& build = line.settings.build;
   if (!build.indexSourcePath.empty() &&
@@ -20,7 +29,9 @@ std::string ObjectDefaults(CommandLine& line, bool outputGiven) {
     return "--index-source names where --form object writes its --index";
   }
   if (build.form != OutputForm::Object) {
-    return build.target.empty() ? std::string() : "--target is for --form object";
+    if (!build.target.empty()) return "--target is for --form object";
+    // Compiled forms take their visibility from the compiler's -fvisibility.
+    return line.visibilityGiven ? "--visibility is for --form object" : std::string();
   }
   const ObjectTarget* target = build.target.empty() ? HostTarget() : FindTarget(build.target);
   if (target == nullptr) return "this machine is no known target: give --target " + KnownTargets();

@@ -7,6 +7,7 @@
 
 #include "cli/object_options.h"
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
 
 const char kUsage[] =
     "Usage: quorvel [-o FILE] [-n N] [--no-comments] [options for builds] FILE...\n"
@@ -122,6 +123,12 @@ bool NamesDescriptor(const std::string& path) {
 std::string IncludePath(const std::string& headerPath, const std::string& outputPath) {
   namespace fs = std::filesystem;
   if (NamesDescriptor(outputPath)) return ToGenericUtf8(FromUtf8(headerPath));
+#ifdef _WIN32
+  // Drive letters in either case, / or \, \\?\ and \\.\ spell one folder many ways there.
+  if (std::string relative; windows_path::Relative(headerPath, outputPath + "\\..", relative)) {
+    return relative;
+  }
+#endif
   std::error_code error;
   const fs::path header = fs::weakly_canonical(fs::absolute(FromUtf8(headerPath), error), error);
   const fs::path folder =
@@ -299,7 +306,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isBytes = option == "-n" || option == "--bytes-per-line";
     const bool isBuild = option == "--type" || option == "--name" || option == "--prefix" ||
                          option == "--align" || option == "--header" || option == "--form" ||
-                         option == "--target" || option == "--index";
+                         option == "--target" || option == "--visibility" || option == "--index";
     if (option == "-h" || option == "--help" || option == "--version" ||
         option == "--no-comments" || option == "--size" || option == "--static" ||
         option == "--nul") {
@@ -335,6 +342,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                        : OutputForm::Array;
     } else if (option == "--target") {
       if (std::string error = ReadTarget(value, build); !error.empty()) return UsageError(error);
+    } else if (option == "--visibility") {
+      if (std::string error = ReadVisibility(value, line); !error.empty()) {
+        return UsageError(error);
+      }
     } else if (option == "--align") {
       if (!ParseAlignment(value, build.alignment)) {
         return UsageError("invalid alignment '" + std::string(value) +

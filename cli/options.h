@@ -20,6 +20,7 @@ struct CommandLine {
   std::string indexName;                 // --index
   std::string rootPath;                  // --root: where the index's keys start; empty for "."
   std::string depfilePath;               // --depfile
+  bool visibilityGiven = false;          // --visibility, which only the object form takes
   std::vector<std::string> nameSources;  // per input, what its array is named after
   std::vector<std::string> folders;      // every folder walked, for the depfile
   std::vector<std::string> skipped;      // "PATH: reason (skipped)" for entries left out

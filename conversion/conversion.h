@@ -27,6 +27,7 @@ struct BuildOptions {
   std::string headerInclude;       // `#include "..."` at the top of the output; empty for none
   std::vector<std::string> names;  // one per input; empty to derive them with ArrayName
   std::string target;              // the object form's target; empty for this machine
+  bool hiddenVisibility = false;   // the object form: ELF and Mach-O symbols a library keeps
   // With a name, an index of the arrays by key (one per input) follows them: see index_source.
   std::string indexName;
   std::vector<std::string> indexKeys;

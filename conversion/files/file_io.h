@@ -30,7 +30,8 @@ struct FileId {
 
 #ifdef _WIN32
 // A path for the wide calls: from the ANSI code page (UTF-8 under the programs' manifest), and
-// with the \\?\ prefix once it is too long for the narrow calls, which stop at MAX_PATH.
+// with the \\?\ prefix once it is too long for the narrow calls, which stop at MAX_PATH, or where
+// only that reaches the file of exactly the name given (windows_path::ForSystem).
 std::wstring SystemPath(const std::string& path);
 
 // A name as the system gives it (UTF-16: drops, fields, the command line) in the ANSI code page,

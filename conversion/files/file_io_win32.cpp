@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "conversion/files/file_io.h"
+#include "conversion/files/windows_path.h"
 
 namespace file_io {
 namespace {
@@ -32,17 +33,7 @@ bool WriteAll(const char* data, size_t size, WriteCall write) {
 }  // namespace
 
 std::wstring SystemPath(const std::string& path) {
-  const std::wstring wide = FromSystemText(path);
-  // Short paths stay as given, so that device names such as NUL keep their meaning.
-  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0 ||
-      wide.rfind(L"\\\\.\\", 0) == 0) {
-    return wide;
-  }
-  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-  full.resize(
-      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-  if (full.empty()) return wide;
-  return full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+  return windows_path::ForSystem(FromSystemText(path));
 }
 
 bool ToSystemName(std::wstring_view name, std::string& narrow) {

@@ -11,9 +11,11 @@
 namespace {
 
 // CON, NUL, PRN, AUX, COM1-9, LPT1-9, CONIN$ and CONOUT$ name devices in any folder, whatever
-// follows a dot; so does anything under \\.\.
-bool IsDeviceName(const std::string& path) {
-  if (path.rfind("\\\\.\\", 0) == 0) return true;
+// follows a dot; so does anything under \\.\ but a drive's path. Not so a path that reaches a
+// file of that name through \\?\ (`system`, the spelling for the wide calls).
+bool IsDeviceName(const std::string& path, const std::wstring& system) {
+  if (system.rfind(L"\\\\.\\", 0) == 0) return true;
+  if (system.rfind(L"\\\\?\\", 0) == 0) return false;
   const size_t slash = path.find_last_of("\\/:");
   std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   name = name.substr(0, name.find('.'));
@@ -60,21 +62,22 @@ bool OutputFile::Fail() {
 
 bool OutputFile::Open(const std::string& path) {
   m_target = path;
-  if (HasOverlongName(file_io::SystemPath(path))) {
+  const std::wstring system = file_io::SystemPath(path);
+  if (HasOverlongName(system)) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return Fail();
   }
-  const DWORD attributes = GetFileAttributesW(file_io::SystemPath(path).c_str());
+  const DWORD attributes = GetFileAttributesW(system.c_str());
   const bool missing =
       attributes == INVALID_FILE_ATTRIBUTES &&
       (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
   const bool regular =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  if (IsDeviceName(path) || !(missing || regular)) {
+  if (IsDeviceName(path, system) || !(missing || regular)) {
     // Devices cannot be replaced, only written to; anything else fails here, saying why.
-    const HANDLE file = CreateFileW(file_io::SystemPath(path).c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(system.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Fail();
     m_file = reinterpret_cast<file_io::Handle>(file);
     m_mode = Mode::Through;

@@ -18,6 +18,12 @@ struct Found {
 // (a loop), a link to nothing, special files (pipes, sockets, devices) and folders that cannot
 // be listed are skipped and told. Files that cannot be read are left to the conversion, which
 // tells them when it opens them.
+// On Windows the folders are listed by the system's own calls, through \\?\ where a path is
+// long or a name is one the system would take otherwise (CON, "trail."), so that every path
+// length and name is walked.
 Found Walk(const std::string& folder);
+
+// Whether `path` is a folder to walk, links followed ("-" is standard input).
+bool IsFolder(const std::string& path);
 
 }  // namespace folder_walk

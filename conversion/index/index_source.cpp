@@ -5,6 +5,7 @@
 #include <map>
 
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
 
@@ -57,13 +58,22 @@ bool Key(const std::string& input, const std::string& root, std::string& key, st
     error = "standard input has no path to find it by in an index";
     return false;
   }
+#ifdef _WIN32
+  // One path has many spellings there (drive letters, \\?\, names in any case): compared as the
+  // file system compares them.
+  std::string text;
+  const bool failure = !windows_path::Relative(input, root.empty() ? "." : root, text);
+  const bool relative = !text.empty();
+#else
   std::error_code failure;
   const fs::path base =
       fs::absolute(FromUtf8(root.empty() ? "." : root), failure).lexically_normal();
   const fs::path path = fs::absolute(FromUtf8(input), failure).lexically_normal();
-  const fs::path relative = path.lexically_relative(base);
-  const std::string text = ToGenericUtf8(relative);
-  if (failure || relative.empty() || text == "." || text == ".." || text.rfind("../", 0) == 0) {
+  const fs::path relativePath = path.lexically_relative(base);
+  const std::string text = ToGenericUtf8(relativePath);
+  const bool relative = !relativePath.empty();
+#endif
+  if (failure || !relative || text == "." || text == ".." || text.rfind("../", 0) == 0) {
     error = "'" + input + "' is not inside the root '" + (root.empty() ? "." : root) +
             "' (choose it with --root)";
     return false;
@@ -89,34 +99,65 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
             [](const auto& a, const auto& b) { return a.first < b.first; });
 
   const std::string n(name);
-  const std::string cast = type == ElementType::UnsignedChar ? "" : "(const unsigned char *)";
+  // Old-style casts and 0 (or NULL, which clang takes for 0) as a pointer fail C++ projects built
+  // with -Wold-style-cast and -Wzero-as-null-pointer-constant as errors: each language gets its
+  // own cast and null pointer.
+  const std::string cast = type == ElementType::UnsignedChar ? "" : "QUORVEL_INDEX_BYTES";
+  // C89 asks compilers to take literals of 509 characters; gcc and clang take any length but say
+  // so under -pedantic.
+  bool longKeys = false;
+  for (const auto& entry : entries) longKeys = longKeys || entry.first.size() > 509;
   std::string text;
   Line(text, "#include <string.h>");
   Line(text, "");
+  Line(text, "#ifndef QUORVEL_INDEX_NULL");
+  Line(text, "#if defined(__cplusplus) && __cplusplus >= 201103L");
+  Line(text, "#define QUORVEL_INDEX_NULL nullptr");
+  Line(text, "#else");
+  Line(text, "#define QUORVEL_INDEX_NULL NULL");
+  Line(text, "#endif");
+  Line(text, "#ifdef __cplusplus");
+  Line(text, "#define QUORVEL_INDEX_BYTES(a) reinterpret_cast<const unsigned char *>(a)");
+  Line(text, "#else");
+  Line(text, "#define QUORVEL_INDEX_BYTES(a) (const unsigned char *)(a)");
+  Line(text, "#endif");
+  Line(text, "#endif");
+  Line(text, "");
+  if (longKeys) {
+    Line(text, "#if defined(__GNUC__)");
+    Line(text, "#pragma GCC diagnostic push");
+    Line(text, "#pragma GCC diagnostic ignored \"-Woverlength-strings\"");
+    Line(text, "#endif");
+  }
   // One entry more than there are files, all zeros: the table is never of zero elements, which
   // ISO C forbids, and a C loop may stop at the null path.
   Line(text, "const struct " + n + "_file " + n + "_files[" + std::to_string(entries.size() + 1) +
                  "] = {");
   for (const auto& [key, array] : entries) {
-    Line(text, "\t{ " + Literal(key) + ", " + cast + array->name + ", " +
-                   std::to_string(array->size) + " },");
+    const std::string data = cast.empty() ? array->name : cast + "(" + array->name + ")";
+    Line(text, "\t{ " + Literal(key) + ", " + data + ", " + std::to_string(array->size) + " },");
   }
-  Line(text, "\t{ 0, 0, 0 }");
+  Line(text, "\t{ QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, 0 }");
   Line(text, "};");
+  if (longKeys) {
+    Line(text, "#if defined(__GNUC__)");
+    Line(text, "#pragma GCC diagnostic pop");
+    Line(text, "#endif");
+  }
   Line(text, "const size_t " + n + "_count = " + std::to_string(entries.size()) + ";");
   Line(text, "");
   // strcmp orders as unsigned char, as the table is sorted.
   Line(text, "const struct " + n + "_file *" + n + "_find(const char *path)");
   Line(text, "{");
   Line(text, "\tsize_t low = 0, high = " + std::to_string(entries.size()) + ";");
-  Line(text, "\tif (path == 0) return 0;");
+  Line(text, "\tif (path == QUORVEL_INDEX_NULL) return QUORVEL_INDEX_NULL;");
   Line(text, "\twhile (low < high) {");
   Line(text, "\t\tconst size_t middle = low + (high - low) / 2;");
   Line(text, "\t\tconst int order = strcmp(path, " + n + "_files[middle].path);");
   Line(text, "\t\tif (order == 0) return &" + n + "_files[middle];");
   Line(text, "\t\tif (order < 0) high = middle; else low = middle + 1;");
   Line(text, "\t}");
-  Line(text, "\treturn 0;");
+  Line(text, "\treturn QUORVEL_INDEX_NULL;");
   Line(text, "}");
   return text;
 }

@@ -1,14 +1,17 @@
 // COFF objects (Microsoft's PE Format documentation, "COFF File Header" on) as the mingw-w64
 // and the MSVC linkers read them: the file header, the section headers, each array's data in a
 // section of its own, then the symbol table and the string table. No time stamp: the same inputs
-// give the same bytes.
+// give the same bytes. Each section is a COMDAT of its symbol, as a compiler's with -fdata-sections
+// or /Gw: the MSVC linkers' /OPT:REF drops only COMDATs, and "no duplicates" keeps a second
+// definition of a name an error.
 #include <string_view>
 
 #include "conversion/object/layout.h"
 
 namespace {
 
-constexpr uint32_t kScnInitializedData = 0x00000040, kScnRead = 0x40000000;
+constexpr uint32_t kScnInitializedData = 0x00000040, kScnRead = 0x40000000, kScnComdat = 0x1000;
+constexpr uint8_t kComdatNoDuplicates = 1;
 constexpr uint8_t kClassExternal = 2, kClassStatic = 3;
 constexpr uint16_t kAbsolute = 0xffff;  // IMAGE_SYM_ABSOLUTE: a value, in no section
 // Numbers from here on are reserved; larger counts need the "bigobj" variant.
@@ -51,13 +54,12 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
   std::vector<Section> sections;
   for (size_t i = 0; i < arrays.size(); ++i) {
     const ObjectArray& array = arrays[i];
-    if (DeclaredLength(array, options) > 0xffffffffULL) {
-      plan.error = array.name + ": too large for a COFF section";
-      return plan;
-    }
     // The linkers gather ".rdata$anything" into .rdata, in the order of the part after '$'.
-    sections.push_back(
-        {".rdata$" + array.name, DeclaredLength(array, options), DataAlignment(options), i, {}});
+    sections.push_back({".rdata$" + array.name,
+                        DeclaredLength(array, options),
+                        DataAlignment(target, options, array),
+                        i,
+                        {}});
     if (options.sizeSymbols) {
       ByteWriter value(target.bigEndian);
       value.Put(array.bytes, word);
@@ -77,6 +79,9 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
     offset = section.offset + section.size;
   }
   const unsigned long long symbolTable = offset;
+  // A local name cannot be a COMDAT's: --static sections are plain ones.
+  const bool comdat = !options.internalLinkage;
+  const size_t symbolsPerSection = comdat ? 3 : 1;  // the section's own symbol and its record
 
   StringTable strings;
   const auto putName = [&strings](ByteWriter& out, const std::string& name, bool section) {
@@ -95,13 +100,15 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
   ByteWriter head(target.bigEndian);
   head.U16(target.machine), head.U16(sections.size()), head.U32(0);  // no time stamp
   const bool features = target.flags != 0;
-  head.U32(symbolTable), head.U32(sections.size() + (features ? 1 : 0)), head.U16(0), head.U16(0);
+  head.U32(symbolTable), head.U32(sections.size() * symbolsPerSection + (features ? 1 : 0));
+  head.U16(0), head.U16(0);
   for (const Section& section : sections) {
     putName(head, section.name, true);
     head.U32(0), head.U32(0);  // virtual size and address: none in an object
     head.U32(section.size), head.U32(section.offset);
     head.U32(0), head.U32(0), head.U16(0), head.U16(0);  // no relocations, no line numbers
-    head.U32(kScnInitializedData | kScnRead | AlignmentFlag(section.alignment));
+    head.U32(kScnInitializedData | kScnRead | (comdat ? kScnComdat : 0) |
+             AlignmentFlag(section.alignment));
   }
   if (strings.text.size() > 9999999) {  // "/nnnnnnn" holds seven digits
     plan.error = "too many inputs for one COFF object";
@@ -118,14 +125,23 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
     Section& section = sections[i];
     if (plan.size < section.offset) plan.Add(std::string(section.offset - plan.size, '\0'));
     if (section.array != ObjectPlan::Chunk::kNoInput) {
-      const unsigned long long data = section.size - (options.terminator ? 1 : 0);
-      plan.AddInput(section.array, data);
-      if (options.terminator) plan.Add(std::string(1, '\0'));
+      const ObjectArray& array = arrays[section.array];
+      plan.AddInput(section.array, array.bytes);
+      if (std::string tail = DataTail(array, options); !tail.empty()) plan.Add(std::move(tail));
     } else {
       plan.Add(std::move(section.contents));
     }
+    const auto number = static_cast<uint16_t>(i + 1);
+    if (comdat) {
+      putName(symbols, section.name, false);
+      symbols.U32(0), symbols.U16(number), symbols.U16(0), symbols.U8(kClassStatic), symbols.U8(1);
+      // The section definition: its length, no relocations or line numbers, no checksum (only
+      // "exact match" COMDATs compare one), its number, the selection, 3 unused bytes.
+      symbols.U32(section.size), symbols.U16(0), symbols.U16(0), symbols.U32(0);
+      symbols.U16(number), symbols.U8(kComdatNoDuplicates), symbols.Zeros(3);
+    }
     putName(symbols, std::string(target.symbolPrefix) + section.name.substr(7), false);
-    symbols.U32(0), symbols.U16(i + 1), symbols.U16(0);  // value, section number, type
+    symbols.U32(0), symbols.U16(number), symbols.U16(0);  // value, section number, type
     symbols.U8(options.internalLinkage ? kClassStatic : kClassExternal), symbols.U8(0);
   }
   plan.Add(std::move(symbols.Bytes()));
@@ -133,5 +149,6 @@ ObjectPlan PlanCoff(const ObjectTarget& target, const BuildOptions& options,
   length.U32(strings.text.size());
   strings.text.replace(0, 4, length.Bytes());
   plan.Add(std::move(strings.text));
+  if (plan.size > kLargest32BitFile) plan.error = TooLarge("COFF", plan.size);
   return plan;
 }

@@ -1,5 +1,6 @@
 // Relocatable ELF (System V ABI, "Object Files"): the header, one section per array and size
-// object, .note.GNU-stack, then the symbol and string tables and, last, the section headers.
+// object, the GNU property note where the processor has one, .note.GNU-stack, then the symbol and
+// string tables and, last, the section headers.
 #include <string_view>
 
 #include "conversion/object/layout.h"
@@ -7,7 +8,9 @@
 namespace {
 
 constexpr uint16_t kEtRel = 1;
-constexpr uint32_t kShtProgbits = 1, kShtSymtab = 2, kShtStrtab = 3;
+constexpr uint32_t kShtProgbits = 1, kShtSymtab = 2, kShtStrtab = 3, kShtNote = 7;
+constexpr uint32_t kNtGnuPropertyType0 = 5;
+constexpr uint8_t kStvDefault = 0, kStvHidden = 2;
 constexpr uint64_t kShfAlloc = 2;
 constexpr uint8_t kStbLocal = 0, kStbGlobal = 1, kSttObject = 1;
 // Section indices from here on are reserved (SHN_LORESERVE).
@@ -41,16 +44,10 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
                    const std::vector<ObjectArray>& arrays) {
   ObjectPlan plan;
   const unsigned word = target.wide ? 8 : 4;
-  const size_t sectionCount = 1 + arrays.size() * (options.sizeSymbols ? 2 : 1) + 4;
+  const size_t sectionCount = 1 + arrays.size() * (options.sizeSymbols ? 2 : 1) + 5;
   if (sectionCount > kMaxSections) {
     plan.error = "too many inputs for one ELF object";
     return plan;
-  }
-  for (const ObjectArray& array : arrays) {
-    if (!target.wide && DeclaredLength(array, options) > 0xffffffffULL) {
-      plan.error = array.name + ": too large for a 32-bit object";
-      return plan;
-    }
   }
 
   StringTable sectionNames;
@@ -59,6 +56,7 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
   ByteWriter symbols(target.bigEndian);
   symbols.Zeros(target.wide ? 24 : 16);  // the null symbol
   const uint8_t binding = options.internalLinkage ? kStbLocal : kStbGlobal;
+  const uint8_t visibility = options.hiddenVisibility ? kStvHidden : kStvDefault;
   size_t symbolCount = 1;
   // Each array or size object: a section of its own, so that --gc-sections can drop it.
   const auto define = [&](const std::string& name, uint64_t offset, uint64_t size,
@@ -69,11 +67,11 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
     const auto section = static_cast<uint16_t>(sections.size() - 1);
     const uint8_t info = static_cast<uint8_t>(binding << 4 | kSttObject);
     if (target.wide) {
-      symbols.U32(symbolName), symbols.U8(info), symbols.U8(0), symbols.U16(section);
+      symbols.U32(symbolName), symbols.U8(info), symbols.U8(visibility), symbols.U16(section);
       symbols.U64(0), symbols.U64(size);
     } else {
       symbols.U32(symbolName), symbols.U32(0), symbols.U32(size);
-      symbols.U8(info), symbols.U8(0), symbols.U16(section);
+      symbols.U8(info), symbols.U8(visibility), symbols.U16(section);
     }
     ++symbolCount;
   };
@@ -82,10 +80,10 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
   plan.Add(std::string(headerSize, '\0'));  // filled in last, once the section table is placed
   for (size_t i = 0; i < arrays.size(); ++i) {
     const ObjectArray& array = arrays[i];
-    const uint32_t alignment = DataAlignment(options);
+    const uint32_t alignment = DataAlignment(target, options, array);
     const unsigned long long offset = plan.Align(alignment);
     plan.AddInput(i, array.bytes);
-    if (options.terminator) plan.Add(std::string(1, '\0'));
+    if (std::string tail = DataTail(array, options); !tail.empty()) plan.Add(std::move(tail));
     define(array.name, offset, DeclaredLength(array, options), alignment);
     if (options.sizeSymbols) {
       ByteWriter value(target.bigEndian);
@@ -94,6 +92,19 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
       plan.Add(std::move(value.Bytes()));
       define(array.name + "_size", sizeOffset, word, word);
     }
+  }
+  if (target.property.type != 0) {
+    ByteWriter note(target.bigEndian);
+    const auto descriptor =
+        static_cast<unsigned>(AlignUp(12, word));  // one property: type, size, bits, padding
+    note.U32(4), note.U32(descriptor), note.U32(kNtGnuPropertyType0),
+        note.Text(std::string("GNU\0", 4));
+    note.U32(target.property.type), note.U32(4), note.U32(target.property.bits);
+    note.Zeros(descriptor - 12);
+    const unsigned long long noteOffset = plan.Align(word);
+    sections.push_back({sectionNames.Add(".note.gnu.property"), kShtNote, kShfAlloc, noteOffset,
+                        note.Bytes().size(), 0, 0, word, 0});
+    plan.Add(std::move(note.Bytes()));
   }
   // No code here needs an executable stack: without this note, linkers assume one is wanted.
   sections.push_back(
@@ -121,6 +132,10 @@ ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,
     table.Put(s.alignment, word), table.Put(s.entrySize, word);
   }
   plan.Add(std::move(table.Bytes()));
+  if (!target.wide && plan.size > kLargest32BitFile) {
+    plan.error = TooLarge("32-bit ELF", plan.size);
+    return plan;
+  }
 
   ByteWriter header(target.bigEndian);
   header.Text(

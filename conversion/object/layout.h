@@ -70,14 +70,34 @@ inline unsigned long long AlignUp(unsigned long long value, unsigned long long a
   return (value + alignment - 1) / alignment * alignment;
 }
 
-// The data's alignment: --align, else single bytes, as a compiler places a char array.
-inline uint32_t DataAlignment(const BuildOptions& options) {
-  return options.alignment != 0 ? options.alignment : 1;
+// The length of an array as declared: the data and, with --nul, its terminator; an empty input
+// is one 0 byte, as in every form with options for builds, so that it has an address of its own.
+inline unsigned long long DeclaredLength(const ObjectArray& array, const BuildOptions& options) {
+  const unsigned long long length = array.bytes + (options.terminator ? 1 : 0);
+  return length != 0 ? length : 1;
 }
 
-// The length of an array as declared: the data and, with --nul, its terminator.
-inline unsigned long long DeclaredLength(const ObjectArray& array, const BuildOptions& options) {
-  return array.bytes + (options.terminator ? 1 : 0);
+// What follows an array's data: its terminator, or the 0 byte of an empty input.
+inline std::string DataTail(const ObjectArray& array, const BuildOptions& options) {
+  return std::string(static_cast<size_t>(DeclaredLength(array, options) - array.bytes), '\0');
+}
+
+// An array's alignment: what the target's compilers give an array of its length, and never
+// less than --align.
+inline uint32_t DataAlignment(const ObjectTarget& target, const BuildOptions& options,
+                              const ObjectArray& array) {
+  const uint32_t natural = target.ArrayAlignment(DeclaredLength(array, options));
+  return options.alignment > natural ? options.alignment : natural;
+}
+
+// Formats whose offsets are 32 bits wide (ELF32, COFF, Mach-O's file offsets) hold files below
+// 4 GiB: checked on the whole plan, so that no offset or size can wrap.
+constexpr unsigned long long kLargest32BitFile = 0xffffffffULL;
+
+inline std::string TooLarge(std::string_view format, unsigned long long size) {
+  return "the inputs make a " + std::string(format) + " object of " + std::to_string(size) +
+         " bytes, more than its 32-bit offsets reach (4 GiB - 1): split them over several " +
+         "objects";
 }
 
 ObjectPlan PlanElf(const ObjectTarget& target, const BuildOptions& options,

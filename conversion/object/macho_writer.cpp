@@ -12,7 +12,7 @@ constexpr uint32_t kMagic64 = 0xfeedfacf, kObject = 1, kSubsectionsViaSymbols = 
 constexpr uint32_t kLcSegment64 = 0x19, kLcSymtab = 0x2, kLcDysymtab = 0xb, kLcBuildVersion = 0x32;
 constexpr uint32_t kSegmentSize = 72, kSectionSize = 80, kSymtabSize = 24, kDysymtabSize = 80,
                    kBuildVersionSize = 24, kHeaderSize = 32, kSymbolSize = 16;
-constexpr uint8_t kNSect = 0xe, kNExt = 0x1;
+constexpr uint8_t kNSect = 0xe, kNExt = 0x1, kNPrivateExt = 0x10;
 constexpr uint32_t kPlatformMacos = 1;
 
 void FixedName(ByteWriter& out, std::string_view name) {
@@ -32,33 +32,32 @@ ObjectPlan PlanMachO(const ObjectTarget& target, const BuildOptions& options,
                      const std::vector<ObjectArray>& arrays) {
   ObjectPlan plan;
   const unsigned word = target.SizeWidth();
-  const uint32_t dataAlignment = DataAlignment(options);
-  const uint32_t alignment = options.sizeSymbols && word > dataAlignment ? word : dataAlignment;
   const uint32_t commandsSize =
       kSegmentSize + kSectionSize + kSymtabSize + kDysymtabSize + kBuildVersionSize;
-  const unsigned long long sectionOffset = AlignUp(kHeaderSize + commandsSize, alignment);
 
-  // Addresses within the section, in order; the symbols follow the same order.
+  // Addresses within the section, in order; the symbols follow the same order. The linker keeps
+  // each symbol's offset modulo the section's alignment, which is the largest of them.
   std::vector<unsigned long long> addresses;
   unsigned long long end = 0;
+  uint32_t alignment = 1;
+  const auto place = [&](uint32_t symbolAlignment, unsigned long long length) {
+    addresses.push_back(end = AlignUp(end, symbolAlignment));
+    end += length;
+    if (symbolAlignment > alignment) alignment = symbolAlignment;
+  };
   for (const ObjectArray& array : arrays) {
-    addresses.push_back(end = AlignUp(end, dataAlignment));
-    end += DeclaredLength(array, options);
-    if (options.sizeSymbols) {
-      addresses.push_back(end = AlignUp(end, word));
-      end += word;
-    }
+    place(DataAlignment(target, options, array), DeclaredLength(array, options));
+    if (options.sizeSymbols) place(word, word);
   }
+  const unsigned long long sectionOffset = AlignUp(kHeaderSize + commandsSize, alignment);
   const unsigned long long symbolOffset = AlignUp(sectionOffset + end, 8);
   const auto symbolCount = static_cast<uint32_t>(addresses.size());
-  if (sectionOffset + end > 0xffffffffULL) {
-    plan.error = "too large for a Mach-O object (at most 4 GiB)";
-    return plan;
-  }
 
   std::string names(1, '\0');
   ByteWriter symbols(target.bigEndian);
-  const uint8_t type = options.internalLinkage ? kNSect : kNSect | kNExt;
+  const uint8_t type = options.internalLinkage    ? kNSect
+                       : options.hiddenVisibility ? kNSect | kNExt | kNPrivateExt
+                                                  : kNSect | kNExt;
   const auto symbol = [&](const std::string& name, unsigned long long address) {
     symbols.U32(names.size()), symbols.U8(type), symbols.U8(1), symbols.U16(0);
     symbols.U64(address);
@@ -70,6 +69,10 @@ ObjectPlan PlanMachO(const ObjectTarget& target, const BuildOptions& options,
   }
   names.resize(AlignUp(names.size(), 8), '\0');
   const unsigned long long namesOffset = symbolOffset + symbolCount * kSymbolSize;
+  if (namesOffset + names.size() > kLargest32BitFile) {
+    plan.error = TooLarge("Mach-O", namesOffset + names.size());
+    return plan;
+  }
 
   ByteWriter head(target.bigEndian);
   head.U32(kMagic64), head.U32(target.machine | 0x01000000u), head.U32(target.flags);
@@ -101,7 +104,7 @@ ObjectPlan PlanMachO(const ObjectTarget& target, const BuildOptions& options,
   for (size_t i = 0, at = 0; i < arrays.size(); ++i) {
     padTo(sectionOffset + addresses[at++]);
     plan.AddInput(i, arrays[i].bytes);
-    if (options.terminator) plan.Add(std::string(1, '\0'));
+    if (std::string tail = DataTail(arrays[i], options); !tail.empty()) plan.Add(std::move(tail));
     if (options.sizeSymbols) {
       padTo(sectionOffset + addresses[at++]);
       ByteWriter value(target.bigEndian);

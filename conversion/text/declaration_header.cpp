@@ -6,6 +6,7 @@
 #include "conversion/files/file_io.h"
 #include "conversion/files/output_file.h"
 #include "conversion/files/utf8_path.h"
+#include "conversion/files/windows_path.h"
 #include "conversion/index/index_source.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
@@ -32,6 +33,7 @@ std::string IncludeGuard(std::string_view headerPath, const std::vector<WrittenA
   return guard + "_" + digits;
 }
 
+#ifndef _WIN32
 // The path that a chain of symbolic links ends in, existing or not.
 std::filesystem::path FollowLinks(std::filesystem::path path) {
   for (int hops = 0; hops < 40; ++hops) {
@@ -43,6 +45,7 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
   }
   return path;
 }
+#endif
 
 }  // namespace
 
@@ -82,6 +85,10 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
 }
 
 bool CanPlaceFile(const std::string& path, std::string& error) {
+#ifdef _WIN32
+  // std::filesystem of mingw-w64 loses \\?\ paths and compares names by case.
+  return windows_path::CanPlace(path, error);
+#else
   // Through links, as the file itself would be written.
   std::error_code failure;
   if (std::filesystem::is_directory(FromUtf8(path), failure)) {
@@ -94,9 +101,13 @@ bool CanPlaceFile(const std::string& path, std::string& error) {
   if (std::filesystem::is_directory(folder, failure)) return true;
   error = failure ? failure.message() : "No such file or directory";
   return false;
+#endif
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  return windows_path::SameFile(a, b);
+#else
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path aPath = FromUtf8(a);
@@ -114,6 +125,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   };
   return aTarget.filename() == bTarget.filename() &&
          fs::equivalent(folder(aTarget), folder(bTarget), error) && !error;
+#endif
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {

@@ -79,7 +79,15 @@ constexpr std::string_view kLibraryNames =
     "recv sendto recvfrom shutdown select poll ioctl syslog dlopen dlsym dlclose dlerror uname "
     "getrlimit setrlimit glob fnmatch iconv error err errx warn warnx "
     // the entry and the startup code
-    "main _start _init _fini ";
+    "main _start _init _fini "
+    // what linkers define or start from: ELF's bounds of the program's parts (bfd and mold read
+    // the linker's, gold refuses the link), COFF's entry points and the tables the loader reads,
+    // Mach-O's headers and stub binder (a C name x is the symbol _x there)
+    "_end _edata _etext etext __bss_start "
+    "mainCRTStartup wmainCRTStartup WinMainCRTStartup wWinMainCRTStartup WinMain wWinMain wmain "
+    "DllMain _DllMainCRTStartup DllMainCRTStartup _load_config_used _tls_used "
+    "_mh_execute_header _mh_dylib_header _mh_bundle_header _mh_dylinker_header "
+    "_mh_preload_header dyld_stub_binder ";
 
 bool InList(std::string_view list, std::string_view name) {
   return !name.empty() && name.find(' ') == std::string_view::npos &&

@@ -6,73 +6,24 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "object/object_fixture.h"
 #include "test_support.h"
 
 namespace {
 
+using namespace object_test;
 using namespace std::string_literals;
 using test_support::ReadFile;
 using test_support::WriteFile;
-
-struct Input {
-  std::string file;
-  std::string name;  // the array's name, by the naming rule
-  std::string bytes;
-};
-
-std::vector<Input> Inputs() {
-  std::string all;
-  for (int value = 0; value < 256; ++value) all += static_cast<char>(value);
-  std::mt19937 random(20261216);
-  std::string noise(70001, '\0');  // more than one read block, and an odd length
-  for (char& byte : noise) byte = static_cast<char>(random());
-  return {{"all_bytes", "all_bytes", all + all},
-          {"random.bin", "random_bin", noise},
-          {"odd.txt", "odd_txt", "abc"},
-          {"empty", "empty", ""}};
-}
-
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool HasProgram(const std::string& program) {
-  return Shell("command -v " + program + " >/dev/null 2>&1") == 0;
-}
-
-// A compiler may be there without the C library it links against (gcc -m32, a cross gcc).
-bool CanLink(const std::string& build) {
-  return Shell("echo 'int main(void){return 0;}' | " + build +
-               " -x c - -o /dev/null 2>/dev/null") == 0;
-}
-
-// The inputs written to a scratch folder, and quorvel run there on them.
-class Fixture {
- public:
-  Fixture() {
-    for (const Input& input : Inputs()) WriteFile(m_dir.Path(input.file), input.bytes);
-  }
-  std::string In(const std::string& command) const {
-    return "cd '" + m_dir.Root().string() + "' && " + command;
-  }
-  int Quorvel(const std::string& arguments) const {
-    std::string files;
-    for (const Input& input : Inputs()) files += " " + input.file;
-    return Shell(
-        In(std::string(QUORVEL_CLI) + " --form object " + arguments + files + " 2>quorvel.err"));
-  }
-  std::string Path(const std::string& name) const { return m_dir.Path(name); }
-
- private:
-  test_support::TempDir m_dir;
-};
 
 // What the program checks beyond the bytes.
 struct Expect {
@@ -111,26 +62,46 @@ const Host kWindowsApi = {
     "void start(void)", "ExitProcess(bad);"};
 
 // A C (and C++) program that writes every array to NAME.out, through the header quorvel wrote
-// (data.h), and fails unless sizeof, the size objects, the terminator and the alignment agree.
-std::string Program(const Expect& expect, const Host& host = kCLibrary) {
-  std::string text = "#include \"data.h\"\n" + host.preamble + host.entry + " {\n  int bad = 0;\n";
+// (data.h), and fails unless sizeof, the size objects, the terminator, the alignment of arrays
+// and size objects, and each array's address of its own agree. It also sums every array in a
+// loop that an optimizing compiler reads with vector loads, as aligned as the array's length
+// lets it assume: a misaligned array crashes it.
+std::string Program(const Expect& expect, const std::string& target, const Host& host = kCLibrary) {
+  // The compiler assumes every object as aligned as its type and length want, and would fold a
+  // plain check away: the address goes through a volatile first.
+  std::string text = "#include \"data.h\"\n" + host.preamble +
+                     "static size_t offset(const void* p, size_t alignment) {\n"
+                     "  volatile size_t address = (size_t)p;\n  return address % alignment;\n}\n" +
+                     host.entry + " {\n  int bad = 0;\n";
+  std::vector<std::string> names;
   for (const Input& input : Inputs()) {
     const std::string& n = input.name;
-    const size_t declared = input.bytes.size() + (expect.terminator ? 1 : 0);
-    if (declared != 0) {
-      text += "  { typedef char exact[sizeof " + n + " == " + std::to_string(declared) +
-              " ? 1 : -1]; (void)sizeof(exact); }\n";
-    }
+    names.push_back(n);
+    names.push_back("&" + n + "_size");
+    const size_t declared = DeclaredLength(input, expect.terminator);
+    text += "  { typedef char exact[sizeof " + n + " == " + std::to_string(declared) +
+            " ? 1 : -1]; (void)sizeof(exact); }\n";
     text += "  bad |= " + n + "_size != " + std::to_string(input.bytes.size()) + ";\n";
     text += "  bad |= put(\"" + n + ".out\", " + n + ", " + n + "_size);\n";
     if (expect.terminator) text += "  bad |= " + n + "[" + n + "_size] != 0;\n";
-    if (expect.alignment != 0) {
-      text += "  bad |= (uintptr_t)" + n + " % " + std::to_string(expect.alignment) + " != 0;\n";
-    }
+    if (input.bytes.empty()) text += "  bad |= " + n + "[0] != 0;\n";
+    const size_t alignment = std::max<size_t>(expect.alignment, AbiAlignment(target, declared));
+    text += "  bad |= offset(" + n + ", " + std::to_string(alignment) + ") != 0;\n";
+    text += "  bad |= offset(&" + n + "_size, sizeof(size_t)) != 0;\n";
+    unsigned long sum = 0;
+    for (const char byte : input.bytes) sum += static_cast<unsigned char>(byte);
+    text += "  { unsigned long sum = 0; size_t i; for (i = 0; i < sizeof " + n +
+            "; ++i) sum += (unsigned char)" + n + "[i]; bad |= sum != " + std::to_string(sum) +
+            "UL; }\n";
     if (expect.index) {
       const std::string found = "data_find(\"" + input.file + "\")";
       text += "  bad |= " + found + " == NULL || " + found + "->data != (const void*)" + n +
               " || " + found + "->size != " + std::to_string(input.bytes.size()) + ";\n";
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t j = i + 1; j < names.size(); ++j) {
+      text += "  bad |= (const void*)" + names[i] + " == (const void*)" + names[j] + ";\n";
     }
   }
   if (expect.index) text += "  bad |= data_count != 4 || data_find(\"all\") != NULL;\n";
@@ -172,7 +143,7 @@ TEST_P(LinkAndRun, WritesEveryArrayBack) {
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.o " + c.options), 0)
       << ReadFile(fixture.Path("quorvel.err"));
-  WriteFile(fixture.Path("main.c"), Program(c.expect));
+  WriteFile(fixture.Path("main.c"), Program(c.expect, c.target));
   if (!c.prepare.empty()) {
     ASSERT_EQ(Shell(fixture.In(c.prepare)), 0) << c.prepare;
   }
@@ -189,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LinkCase{"gcc_bfd", "", "gcc"},
         LinkCase{"gcc_gold", "", "gcc -fuse-ld=gold", "", "ld.gold"},
-        LinkCase{"clang_lld", "", "clang -fuse-ld=lld", "", "ld.lld"},
+        // clang -O3 reads the arrays with aligned vector loads.
+        LinkCase{"clang_lld", "", "clang -O3 -fuse-ld=lld", "", "ld.lld"},
         LinkCase{"gxx_index", "--index data", "g++ -x c++", "", "", {false, 0, true}},
         LinkCase{"clangxx_lld", "", "clang++ -x c++ -fuse-ld=lld", "", "ld.lld"},
         LinkCase{"gcc_lto_gc_sections_index",
@@ -201,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"strip_unneeded", "", "gcc", "strip --strip-unneeded data.o"},
         LinkCase{"ld_r", "", "gcc", "ld -r -o merged.o data.o && mv merged.o data.o"},
         LinkCase{"align_nul", "--align 4096 --nul", "gcc", "", "", {true, 4096}},
-        LinkCase{"align_lld", "--align 16", "clang -fuse-ld=lld", "", "ld.lld", {false, 16}}),
+        LinkCase{"align_lld", "--align 16", "clang -O3 -fuse-ld=lld", "", "ld.lld", {false, 16}},
+        LinkCase{"clang_pie_O3", "--nul", "clang -O3 -fPIE -pie", "", "", {true}}),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
 
 // A program for another processor: linked statically by `compiler`, run by qemu-user; it also
@@ -262,23 +235,6 @@ struct ObjectCase {
 
 void PrintTo(const ObjectCase& c, std::ostream* out) { *out << c.target; }
 
-std::string SizeBytes(unsigned long long value, int width, bool bigEndian) {
-  std::string bytes;
-  for (int i = 0; i < width; ++i) {
-    const int shift = 8 * (bigEndian ? width - 1 - i : i);
-    bytes += static_cast<char>((value >> shift) & 0xff);
-  }
-  return bytes;
-}
-
-// The line of `text` that ends in `end`; empty when there is none.
-std::string LineEndingIn(const std::string& text, const std::string& end) {
-  const size_t at = text.find(end + "\n");
-  if (at == std::string::npos) return {};
-  const size_t start = text.rfind('\n', at) + 1;
-  return text.substr(start, at + end.size() - start);
-}
-
 class ObjectContents : public testing::TestWithParam<ObjectCase> {};
 
 TEST_P(ObjectContents, HoldsEachArrayAndSize) {
@@ -288,7 +244,7 @@ TEST_P(ObjectContents, HoldsEachArrayAndSize) {
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size --nul -o data.o"), 0)
       << ReadFile(fixture.Path("quorvel.err"));
-  const std::string reader = elf ? "readelf -W -h -s data.o" : c.needs + " -h -t data.o";
+  const std::string reader = elf ? "readelf -W -h -S -s data.o" : c.needs + " -h -t data.o";
   ASSERT_EQ(Shell(fixture.In(reader + " > info 2> warnings")), 0);
   EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
   if (HasProgram("llvm-readobj")) {  // LLVM's reader is stricter about some fields
@@ -316,14 +272,36 @@ TEST_P(ObjectContents, HoldsEachArrayAndSize) {
                               : "(scl   2) (nx 0) 0x"),
               std::string::npos)
         << symbol;
-    if (!elf) {
-      // objdump -h: the section's alignment (a byte), then its flags on the next line.
-      const size_t header = info.find(" " + data + " ");
-      ASSERT_NE(header, std::string::npos) << data;
-      EXPECT_EQ(info.substr(info.find("2**", header), 61),
-                "2**0\n                  CONTENTS, ALLOC, LOAD, READONLY, DATA\n")
-          << data;
+    // Each section read-only, the array's as aligned as its target's compilers align it and
+    // the size object's to its width.
+    const size_t arrayAlignment = AbiAlignment(c.target, DeclaredLength(input, true));
+    for (const auto& [section, alignment] :
+         {std::pair(data, arrayAlignment), std::pair(size, size_t(c.sizeWidth))}) {
+      if (elf) {
+        // readelf -S: "[ 1] NAME PROGBITS address offset size entsize FLAGS link info ALIGN".
+        std::istringstream line(LineContaining(info, " " + section + " "));
+        std::vector<std::string> fields{std::istream_iterator<std::string>(line), {}};
+        ASSERT_GE(fields.size(), 4u) << section;
+        EXPECT_EQ(fields[fields.size() - 4], "A") << section << ": allocated, not writable";
+        EXPECT_EQ(fields.back(), std::to_string(alignment)) << section;
+      } else {
+        // objdump -h: the section's alignment (a power of two), then its flags on the next line.
+        const size_t header = info.find(" " + section + " ");
+        ASSERT_NE(header, std::string::npos) << section;
+        EXPECT_EQ(info.substr(info.find("2**", header), 61),
+                  "2**" + std::to_string(Log2(alignment)) +
+                      "\n                  CONTENTS, ALLOC, LOAD, READONLY, DATA\n")
+            << section;
+      }
     }
+  }
+  if (!elf && HasProgram("llvm-readobj")) {
+    // Every section a COMDAT of its one symbol, which no second definition may replace.
+    ASSERT_EQ(Shell(fixture.In("llvm-readobj --sections --symbols data.o > comdat")), 0);
+    const std::string comdat = ReadFile(fixture.Path("comdat"));
+    EXPECT_EQ(Count(comdat, "IMAGE_SCN_LNK_COMDAT"), 2 * Inputs().size()) << comdat;
+    EXPECT_EQ(Count(comdat, "Selection: NoDuplicates"), 2 * Inputs().size()) << comdat;
+    EXPECT_EQ(Count(comdat, "IMAGE_SCN_MEM_WRITE"), 0u) << comdat;
   }
   if (!c.link.empty()) {
     ASSERT_EQ(Shell(fixture.In("printf '#include \"data.h\"\\nint main(void) { return "
@@ -423,15 +401,17 @@ TEST(ObjectProperty, RandomInputsAndOptions) {
       std::string dump = "--dump-section '" + data + "=" + name + ".out'";
       if (sizes) dump += " --dump-section '" + data + "_size=" + name + ".size'";
       ASSERT_EQ(Shell(in + "objcopy " + dump + " data.o dump.o"), 0) << data;
-      EXPECT_EQ(ReadFile(dir.Path(name + ".out")), contents[i] + (terminator ? "\0"s : ""s));
+      // An empty input is one 0 byte, terminated or not.
+      const std::string tail = terminator || contents[i].empty() ? "\0"s : ""s;
+      EXPECT_EQ(ReadFile(dir.Path(name + ".out")), contents[i] + tail);
       if (sizes) {
         EXPECT_EQ(ReadFile(dir.Path(name + ".size")),
                   SizeBytes(contents[i].size(), target.sizeWidth, target.bigEndian));
       }
       const size_t header = sections.find(" " + data + " ");
       ASSERT_NE(header, std::string::npos) << data;
-      int log = 0;
-      while ((1 << log) < alignment) ++log;
+      const int log = Log2(
+          std::max<size_t>(alignment, AbiAlignment(target.name, contents[i].size() + tail.size())));
       EXPECT_EQ(sections.substr(sections.find("2**", header), 3 + std::to_string(log).size() + 1),
                 "2**" + std::to_string(log) + "\n")
           << data;
@@ -466,12 +446,16 @@ TEST_P(MachO, HoldsEachArrayAndLinks) {
             0);
   EXPECT_EQ(ReadFile(fixture.Path("warnings")), "");
   EXPECT_NE(ReadFile(fixture.Path("info")).find("CpuType: " + c.cpu), std::string::npos);
-  // The one section: each array where the previous one ends, then its size, 8-aligned.
+  // The one section: each array as aligned as its target's compilers align it (an empty one a 0
+  // byte), then its size, 8-aligned.
   std::string expected;
-  std::string symbols;
+  const auto pad = [&expected](size_t alignment) {
+    expected.resize((expected.size() + alignment - 1) / alignment * alignment, '\0');
+  };
   for (const Input& input : Inputs()) {
-    expected += input.bytes;
-    expected.resize((expected.size() + 7) / 8 * 8, '\0');
+    pad(AbiAlignment(c.target, DeclaredLength(input, false)));
+    expected += input.bytes.empty() ? "\0"s : input.bytes;
+    pad(8);
     expected += SizeBytes(input.bytes.size(), 8, false);
   }
   EXPECT_EQ(ReadFile(fixture.Path("const")), expected);
@@ -494,36 +478,25 @@ TEST_P(MachO, HoldsEachArrayAndLinks) {
   EXPECT_NE(linked.find(" _random_bin_size\n"), std::string::npos) << linked;
   EXPECT_EQ(linked.find(" _all_bytes\n"), std::string::npos) << linked;
   EXPECT_EQ(linked.find(" _random_bin\n"), std::string::npos) << linked;
+  // A library's own symbols: private externs, which no dynamic library exports.
+  ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --visibility hidden -o hidden.o"), 0);
+  ASSERT_EQ(Shell(fixture.In("llvm-nm -m hidden.o > hidden")), 0);
+  EXPECT_NE(ReadFile(fixture.Path("hidden")).find(") private external _odd_txt\n"),
+            std::string::npos)
+      << ReadFile(fixture.Path("hidden"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, MachO,
-    testing::Values(MachOCase{"x86_64-apple-darwin", "X86-64", "x86_64-apple-macos10.13",
-                              "-arch x86_64 -platform_version macos 10.13 10.13"},
+    // Programs for the oldest macOS their linkers take: an object that claims a newer one is
+    // warned about, which -fatal_warnings makes an error.
+    testing::Values(MachOCase{"x86_64-apple-darwin", "X86-64", "x86_64-apple-macos10.9",
+                              "-arch x86_64 -platform_version macos 10.9 10.9 -fatal_warnings"},
                     MachOCase{"aarch64-apple-darwin", "Arm64", "arm64-apple-macos11",
-                              "-arch arm64 -platform_version macos 11.0 11.0"}),
+                              "-arch arm64 -platform_version macos 11.0 11.0 -fatal_warnings"}),
     [](const testing::TestParamInfo<MachOCase>& info) {
       return info.param.target.substr(0, info.param.target.find('-'));
     });
-
-// Runs prog.exe in the fixture's folder under Wine, in a Wine prefix of its own: the host's 64-bit
-// Wine, or the emulated one that also runs 32-bit programs (scripts/setup-win32-runtime.sh).
-// Empty when that Wine is not here.
-std::string WineCommand(bool emulated) {
-  const std::string runtime = QUORVEL_WINE32_RUNTIME;
-  const std::string wine = emulated ? runtime + "/wine/lib/wine/wine64" : "/usr/lib/wine/wine64";
-  if (emulated ? !test_support::Exists(runtime + "/ready") : !HasProgram(wine)) return {};
-  // A program that crashes may leave Wine's debugger waiting: the run is bounded.
-  return "WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
-         (emulated ? "WINEDLLPATH='" + runtime + "/root/usr/lib/i386-linux-gnu/wine' " : "") +
-         "timeout 600 " + wine + " prog.exe > /dev/null 2>&1";
-}
-
-std::string WineMissing(bool emulated) {
-  return emulated ? "no emulated 32-bit Wine in " QUORVEL_WINE32_RUNTIME
-                    " (scripts/setup.sh prepares it)"
-                  : "wine64 is not installed";
-}
 
 // COFF linked by mingw-w64 and run under Wine: the bytes come back through a Windows program,
 // which also finds each array through the index's C source. i386 names carry a leading
@@ -542,14 +515,19 @@ class ObjectCoff : public testing::TestWithParam<CoffCase> {};
 TEST_P(ObjectCoff, WritesEveryArrayBackUnderWine) {
   const CoffCase& c = GetParam();
   const std::string compiler = c.target + "-gcc";
-  if (!HasProgram(compiler)) GTEST_SKIP() << compiler << " is not installed";
+  for (const std::string& tool : {compiler, std::string("clang")}) {
+    if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
   const std::string wine = WineCommand(c.emulated);
   if (wine.empty()) GTEST_SKIP() << WineMissing(c.emulated);
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj " + c.options), 0)
       << ReadFile(fixture.Path("quorvel.err"));
-  WriteFile(fixture.Path("main.c"), Program(c.expect));
-  ASSERT_EQ(Shell(fixture.In(compiler + " main.c data.index.c data.obj -o prog.exe 2>build.err")),
+  WriteFile(fixture.Path("main.c"), Program(c.expect, c.target));
+  // The program compiled by clang -O3, which reads the arrays with aligned vector loads, and
+  // linked by mingw-w64, whose C library clang does not find by itself.
+  ASSERT_EQ(Shell(fixture.In("clang --target=" + c.target + " -O3 -c main.c -o main.o && " +
+                             compiler + " main.o data.index.c data.obj -o prog.exe 2>build.err")),
             0)
       << ReadFile(fixture.Path("build.err"));
   EXPECT_EQ(ReadFile(fixture.Path("build.err")), "") << "the linker warned";
@@ -592,12 +570,12 @@ TEST_P(MsvcLink, LinksWithLldLink) {
   Fixture fixture;
   ASSERT_EQ(fixture.Quorvel("--target " + c.target + " --size -o data.obj"), 0)
       << ReadFile(fixture.Path("quorvel.err"));
-  const std::string program = runs ? Program({}, kWindowsApi)
+  const std::string program = runs ? Program({}, c.target, kWindowsApi)
                                    : "#include \"data.h\"\nint start(void) { return random_bin[0] "
                                      "+ (int)random_bin_size; }\n";
   WriteFile(fixture.Path("main.c"), program);
   ASSERT_EQ(Shell(fixture.In(
-                "clang --target=" + c.target + " -c main.c -o main.obj && " +
+                "clang --target=" + c.target + " -O3 -c main.c -o main.obj && " +
                 "lld-link /entry:start /subsystem:console /nodefaultlib /out:prog.exe " +
                 c.linkOptions + " main.obj data.obj " + c.importLibrary + " > build.err 2>&1")),
             0)
