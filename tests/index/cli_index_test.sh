@@ -304,7 +304,7 @@ for tool in make ninja; do
   printf changed > "$dir/data/sub:dir/y"
   clean && fail "$tool, escaped names: a change is not seen"
   build && clean || fail "$tool, escaped names: not clean after a change"
-  grep -q '"sub:dir/y", (const unsigned char \*)sub_dir_y, 7 }' "$dir/out.c" ||
+  grep -q '"sub:dir/y", QUORVEL_INDEX_BYTES(sub_dir_y), 7 }' "$dir/out.c" ||
     fail "$tool, escaped names: the change was not embedded"
   rm -r "$dir/data/50% off" "$dir/data/a%b"
   build || fail "$tool, escaped names: a removal stops the build"
