@@ -49,7 +49,7 @@ std::string Told(const Problem& problem, const std::vector<std::string>& inputs)
 
 std::vector<std::string> GroupedNameProblems(const std::vector<std::string>& inputs,
                                              const std::vector<std::string>& names,
-                                             bool sizeSymbols) {
+                                             bool sizeSymbols, bool methodSymbols) {
   std::vector<Problem> problems;
   std::map<std::string, size_t> byKey;  // the problem's key, its place in `problems`
   const auto add = [&](const std::string& key, size_t input, std::string what, bool clash) {
@@ -84,6 +84,8 @@ std::vector<std::string> GroupedNameProblems(const std::vector<std::string>& inp
     }
     claim(name, i);
     if (sizeSymbols) claim(size, i);
+    // An enumeration constant of the header: one of an array's name would not compile.
+    if (methodSymbols) claim(name + "_method", i);
   }
   std::vector<std::string> told;
   for (const Problem& problem : problems) told.push_back(Told(problem, inputs));

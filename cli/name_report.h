@@ -7,7 +7,7 @@
 #include <vector>
 
 // What NameProblems() finds, in its words where two inputs are concerned; the problems in the
-// order their first input comes.
+// order their first input comes. With `methodSymbols` (--compress), NAME_method is claimed too.
 std::vector<std::string> GroupedNameProblems(const std::vector<std::string>& inputs,
                                              const std::vector<std::string>& names,
-                                             bool sizeSymbols);
+                                             bool sizeSymbols, bool methodSymbols = false);

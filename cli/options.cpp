@@ -295,7 +295,7 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     readableNames.push_back(names[i]);
   }
   std::vector<std::string> problems =
-      GroupedNameProblems(readable, readableNames, build.sizeSymbols);
+      GroupedNameProblems(readable, readableNames, build.sizeSymbols, build.Compressing());
   if (name != nullptr) {
     // The name came from --name, not from the file's.
     const std::string derived = "'" + line.inputs[0] + "' gives the name";

@@ -242,9 +242,13 @@ TEST(Compress, RefusesWhatCannotBe) {
       {"--level 3", "--level applies to a method of --compress"},
       {"--compress none --threshold 5", "--threshold applies to a method of --compress"},
       {"--compress zlib --threshold 100", "invalid threshold '100'"},
+      // The header's enumeration constant a_method against the array of the file a_method.
+      {"--compress gzip a a_method", "'a' and 'a_method' both give the name 'a_method'"},
   };
   TempDir dir;
   WriteFile(dir.Path("in.txt"), "some text\n");
+  WriteFile(dir.Path("a"), "a\n");
+  WriteFile(dir.Path("a_method"), "b\n");
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.options);
     EXPECT_EQ(Shell("cd " + Quoted(dir.Path("")) + " && " + Quoted(QUORVEL_CLI) + " " +
