@@ -4,8 +4,11 @@
 #include <map>
 
 #include "cli/options.h"
+#include "cli/shown_names.h"
+#include "conversion/files/file_io.h"
 #include "conversion/files/utf8_path.h"
 #include "conversion/index/folder_walk.h"
+#include "conversion/index/index_names.h"
 #include "conversion/index/index_source.h"
 
 namespace {
@@ -24,6 +27,20 @@ std::string NameSource(const std::string& folder, const std::string& beneath) {
   return source;
 }
 
+// The files this run writes that exist already: a folder walked may hold them (an output
+// beside its sources), and they are never its inputs, whatever the spelling or links.
+std::vector<file_io::FileId> OwnOutputs(const CommandLine& line) {
+  std::vector<file_io::FileId> outputs;
+  for (const std::string* path : {&line.settings.outputPath, &line.headerPath,
+                                  &line.settings.build.indexSourcePath, &line.depfilePath}) {
+    if (path->empty() || *path == "-") continue;
+    if (const file_io::FileId identity = file_io::PathIdentity(*path); identity.Known()) {
+      outputs.push_back(identity);
+    }
+  }
+  return outputs;
+}
+
 }  // namespace
 
 std::string ExpandFolders(CommandLine& line) {
@@ -36,6 +53,11 @@ std::string ExpandFolders(CommandLine& line) {
     return "--depfile names the output's inputs for a build, which needs -o FILE";
   }
   if (line.recursive) {
+    const std::vector<file_io::FileId> outputs = OwnOutputs(line);
+    const auto isOutput = [&outputs](const std::string& path) {
+      return !outputs.empty() && std::find(outputs.begin(), outputs.end(),
+                                           file_io::PathIdentity(path)) != outputs.end();
+    };
     std::vector<std::string> inputs;
     for (const std::string& input : line.inputs) {
       if (!folder_walk::IsFolder(input)) {
@@ -45,6 +67,11 @@ std::string ExpandFolders(CommandLine& line) {
       }
       folder_walk::Found found = folder_walk::Walk(input);
       for (size_t i = 0; i < found.files.size(); ++i) {
+        if (isOutput(found.files[i])) {
+          line.warnings.push_back(Shown(found.files[i]) +
+                                  ": written by this run, so not read (left out)");
+          continue;
+        }
         inputs.push_back(found.files[i]);
         line.nameSources.push_back(NameSource(input, found.beneath[i]));
       }
@@ -52,13 +79,14 @@ std::string ExpandFolders(CommandLine& line) {
       line.skipped.insert(line.skipped.end(), found.skipped.begin(), found.skipped.end());
     }
     line.inputs = std::move(inputs);
-    // A folder of nothing but skipped entries still makes an output (and an index) of nothing.
-    if (line.inputs.empty() && line.skipped.empty()) return "no files in the folders given";
+    // An empty folder of optional files is normal where an index finds them: its index has no
+    // entries. Without one there would be nothing to declare or compile.
+    if (line.inputs.empty()) {
+      if (!indexed && line.skipped.empty()) return "no files in the folders given";
+      if (indexed) line.warnings.push_back("no files in the folders given: the index is empty");
+    }
   }
   if (indexed) {
-    // With an index every array is named after its key, which is unique, so that names follow
-    // one rule whether files come from folders, globs or the command line.
-    line.nameSources.resize(line.inputs.size());
     std::vector<std::string>& keys = line.settings.build.indexKeys;
     std::map<std::string, std::string> owners;
     for (const std::string& input : line.inputs) {
@@ -67,15 +95,26 @@ std::string ExpandFolders(CommandLine& line) {
       if (const auto [owner, fresh] = owners.emplace(key, input); !fresh) {
         return "'" + owner->second + "' and '" + input + "' both give the key '" + key + "'";
       }
-      std::string& source = line.nameSources[keys.size()];
-      source = key;
-      std::replace(source.begin(), source.end(), '/', '_');
-      std::replace(source.begin(), source.end(), '\\', '_');
       keys.push_back(std::move(key));
     }
     line.settings.build.indexName = line.indexName;
   }
+  // Before anything is written: a path the depfile cannot hold stops the run, rather than
+  // leaving an output that no build would remake.
+  std::string error;
+  if (!line.depfilePath.empty() && !index_source::Depfile(line.settings.outputPath, line.inputs,
+                                                          line.folders, line.depfileText, error)) {
+    return error;
+  }
   return {};
+}
+
+std::vector<std::string> IndexedNames(const CommandLine& line, const std::string& prefix) {
+  // With an index every array is named after its key, so that names follow one rule whether
+  // files come from folders, globs or the command line; the program finds them by path, so the
+  // names are made to fit rather than refused.
+  return index_names::Names(line.settings.build.indexKeys, prefix, line.settings.build.sizeSymbols,
+                            index_source::Symbols(line.indexName));
 }
 
 std::string CheckIndexNames(CommandLine& line) {
@@ -98,10 +137,4 @@ std::string CheckIndexNames(CommandLine& line) {
     }
   }
   return {};
-}
-
-bool WriteDepfile(const CommandLine& line, std::string& error) {
-  std::string text;
-  return index_source::Depfile(line.settings.outputPath, line.inputs, line.folders, text, error) &&
-         WriteWholeFile(line.depfilePath, text, error);
 }

@@ -118,7 +118,9 @@ int Run(int argc, char** argv) {
       result.failedPath = indexSource;
     }
   } else {
-    result = ConvertFiles(line.settings, line.inputs, line.headerPath);
+    std::vector<CompanionText> companions;
+    if (!line.depfilePath.empty()) companions.push_back({line.depfilePath, line.depfileText});
+    result = ConvertFiles(line.settings, line.inputs, line.headerPath, companions);
   }
 
   // A path given twice and failing twice alike is one problem; failing differently, two. The
@@ -140,14 +142,7 @@ int Run(int argc, char** argv) {
   } else if (result.status == ConversionResult::Status::NothingRead) {
     Report(outputName, "not written: no FILE could be read");
   }
-  // The dependencies name what the output was made from: written once it is in place.
-  bool depfileWritten = true;
-  if (!line.depfilePath.empty() && result.status == ConversionResult::Status::Written) {
-    depfileWritten = WriteDepfile(line, error);
-    if (!depfileWritten) Report(line.depfilePath, error);
-  }
-  return result.Complete() && depfileWritten && line.skipped.empty() ? kExitConverted
-                                                                     : kExitIncomplete;
+  return result.Complete() && line.skipped.empty() ? kExitConverted : kExitIncomplete;
 }
 
 }  // namespace

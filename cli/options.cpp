@@ -250,7 +250,8 @@ CommandLine CheckNames(CommandLine line, bool forBuilds, const std::string* name
     return UsageError(conflict);
   }
   std::vector<std::string> names;
-  for (size_t i = 0; i < line.inputs.size(); ++i) {
+  if (name == nullptr && !line.indexName.empty()) names = IndexedNames(line, prefix);
+  for (size_t i = names.size(); i < line.inputs.size(); ++i) {
     const std::string& source = line.nameSources.empty() ? line.inputs[i] : line.nameSources[i];
     names.push_back(name != nullptr ? *name : ArrayName(source, prefix));
   }

@@ -24,17 +24,19 @@ struct CommandLine {
   std::vector<std::string> nameSources;  // per input, what its array is named after
   std::vector<std::string> folders;      // every folder walked, for the depfile
   std::vector<std::string> skipped;      // "PATH: reason (skipped)" for entries left out
+  std::string depfileText;               // what --depfile holds, known before anything is written
 };
 
 // Replaces every folder among the inputs by the files beneath it (with -r), finds the index's
-// keys and checks what the index and the depfile need; empty, or what makes this a usage error.
+// keys, checks what the index needs and writes the depfile's text (the output made from every
+// input and folder); empty, or what makes this a usage error.
 std::string ExpandFolders(CommandLine& line);
+
+// With --index, the arrays' names: from the keys, distinct and valid whatever the paths hold.
+std::vector<std::string> IndexedNames(const CommandLine& line, const std::string& prefix);
 
 // Whether the index's own symbols clash with the arrays' or cannot compile; empty, or the error.
 std::string CheckIndexNames(CommandLine& line);
-
-// Writes the --depfile: the output made from every input and folder. False with `error` set.
-bool WriteDepfile(const CommandLine& line, std::string& error);
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

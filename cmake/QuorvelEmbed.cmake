@@ -8,7 +8,11 @@
 # <name>_files, <name>_count and <name>_find() (see quorvel --index). The files are globbed with
 # CONFIGURE_DEPENDS, which every generator checks at each build, so a file added or removed
 # re-embeds the folder; the list is also kept in a file the rule depends on, so that a removal
-# reruns the rule whether or not the generator tracks command lines.
+# reruns the rule whether or not the generator tracks command lines. The folder is walked as
+# quorvel -r walks it: links to folders are followed; a loop, a link to nothing, a pipe, a
+# socket or a device is left out with a warning naming it. A folder of more than 1024 files is
+# embedded in parts of at most about 1024 files, a source each, and its index apart: a file
+# changed makes its own part again, and the index only when a length or the list changes.
 #
 # Embeds files into <target> at build time: each file becomes an array and its `_size`, declared
 # in HEADER (default <target>_embedded.h, included as #include "<name.h>"). The sources are made
@@ -30,7 +34,10 @@
 # Names: those of one target, over all its calls, are checked together here, at configure time,
 # and so are those of a static or object library against every other target of the build (the
 # linker would silently take one). In a shared library the arrays are hidden: each library and
-# program keeps its own, whatever the others call theirs. Keywords and the C library's names are
+# program keeps its own, whatever the others call theirs. A static or object library's symbols
+# carry the target and its project (quorvel_<target>_<hash>_logo_bin), and its header defines
+# the short names as macros: a program of another build, linking the installed library, keeps
+# its own logo_bin apart from the library's. Keywords and the C library's names are
 # refused by quorvel's own rule: asked of the tool, or, when quorvel is built in this same tree
 # and cannot run yet, of that rule's source compiled on its own.
 #
@@ -43,6 +50,67 @@
 if(CMAKE_VERSION VERSION_LESS 3.21)
   message(FATAL_ERROR "quorvel_embed needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}")
 endif()
+
+# Run by the build (cmake -P) after quorvel, for a static or object library's part: every symbol
+# that the part's header declares, under the name the target's own code knows it by, as a macro.
+if(DEFINED _QUORVEL_EMBED_SYMBOLS OR DEFINED _QUORVEL_EMBED_INDEX)
+  # A process of its own (cmake -P): its policies are the module's.
+  cmake_policy(VERSION 3.21...3.25)
+endif()
+if(DEFINED _QUORVEL_EMBED_SYMBOLS)
+  file(READ "${_QUORVEL_EMBED_HEADER}" text)
+  # Whole identifiers only: the index's include guard holds the index's symbol inside its own.
+  string(REGEX MATCHALL "[^A-Za-z0-9_]${_QUORVEL_EMBED_SYMBOLS}[A-Za-z0-9_]+" symbols "${text}")
+  list(TRANSFORM symbols REPLACE "^[^A-Za-z0-9_]" "")
+  list(REMOVE_DUPLICATES symbols)
+  string(LENGTH "${_QUORVEL_EMBED_SYMBOLS}" length)
+  set(defines "")
+  foreach(symbol IN LISTS symbols)
+    string(SUBSTRING "${symbol}" ${length} -1 name)
+    string(APPEND defines "#define ${name} ${symbol}\n")
+  endforeach()
+  file(WRITE "${_QUORVEL_EMBED_NAMES}" "${defines}")
+  return()
+endif()
+
+# Run by the build (cmake -P) for the index of a folder embedded in parts: quorvel with the
+# arguments that _QUORVEL_EMBED_INDEX holds, once any part's header has changed (a file added,
+# removed or of another length, a name) or quorvel itself; not for a file changed within its
+# length, which its own part embeds again, the index staying as it was.
+if(DEFINED _QUORVEL_EMBED_INDEX)
+  # What the index depends on, cheaply: the part headers' hashes, and when the tool and the
+  # arguments (rewritten only when they change) were last written.
+  file(TIMESTAMP "${_QUORVEL_EMBED_TOOL}" seen "%s" UTC)
+  file(TIMESTAMP "${_QUORVEL_EMBED_INDEX}" arguments_written "%s" UTC)
+  string(APPEND seen " ${arguments_written}")
+  file(STRINGS "${_QUORVEL_EMBED_INDEX}.headers" part_headers)
+  foreach(header IN LISTS part_headers)
+    file(MD5 "${header}" hash)
+    string(APPEND seen " ${hash}")
+  endforeach()
+  include("${_QUORVEL_EMBED_INDEX}")
+  set(was "")
+  if(EXISTS "${_QUORVEL_EMBED_INDEX}.seen")
+    file(READ "${_QUORVEL_EMBED_INDEX}.seen" was)
+  endif()
+  set(made_all TRUE)
+  foreach(file IN LISTS made_new)
+    if(NOT EXISTS "${file}")
+      set(made_all FALSE)
+    endif()
+  endforeach()
+  if(made_all AND was STREQUAL seen)
+    return()
+  endif()
+  file(REMOVE "${_QUORVEL_EMBED_INDEX}.seen")
+  execute_process(COMMAND "${_QUORVEL_EMBED_TOOL}" ${arguments} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "quorvel, making the index, ended with status ${status}")
+  endif()
+  file(WRITE "${_QUORVEL_EMBED_INDEX}.seen" "${seen}")
+  return()
+endif()
+
 include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.21...3.25)
@@ -242,10 +310,26 @@ endfunction()
 function(_quorvel_embed_derived_name out file prefix)
   get_filename_component(base "${file}" NAME)
   string(REGEX REPLACE "[^A-Za-z0-9_]" "_" name "${base}")
-  if(NOT prefix)
-    string(REGEX REPLACE "^[0-9]" "_" name "${name}")
+  # The first digit only: REGEX REPLACE would take "^" again after each match (12 gives __).
+  if(NOT prefix AND name MATCHES "^[0-9]")
+    string(SUBSTRING "${name}" 1 -1 name)
+    set(name "_${name}")
   endif()
   set(${out} "${prefix}${name}" PARENT_SCOPE)
+endfunction()
+
+# The form FORM auto takes: the string form where it keeps exact sizes (strings_fit) and the
+# compiler takes long literals (not MSVC), else the object form where quorvel writes objects for
+# the compiler's target, except in an OBJECT library, which hands on only what it compiles; else
+# the array form.
+function(_quorvel_embed_auto_form out strings_fit compiler type object_target)
+  if(strings_fit AND NOT compiler STREQUAL "MSVC")
+    set(${out} string PARENT_SCOPE)
+  elseif(object_target AND NOT type STREQUAL "OBJECT_LIBRARY")
+    set(${out} object PARENT_SCOPE)
+  else()
+    set(${out} array PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The message's pieces joined as given (ARGN would split them at each ';').
@@ -288,39 +372,244 @@ macro(_quorvel_embed_directory_files)
   foreach(pattern IN LISTS arg_GLOB)
     list(APPEND patterns "${arg_DIRECTORY}/${pattern}")
   endforeach()
-  file(GLOB_RECURSE arg_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
-  list(SORT arg_FILES)
+  _quorvel_embed_walk(arg_FILES "${target}" "${arg_DIRECTORY}" ${patterns})
   if(NOT arg_FILES)
     _quorvel_embed_fail("${target}" "nothing in ${arg_DIRECTORY} matches ${arg_GLOB}")
   endif()
-  # A glob's list splits a name at its ';' into pieces that name no file.
-  foreach(file IN LISTS arg_FILES)
-    if(NOT EXISTS "${file}" OR NOT IS_ABSOLUTE "${file}")
-      _quorvel_embed_fail("${target}" "a file in ${arg_DIRECTORY} has a name holding ';' (\"${file}\" "
+endmacro()
+
+# The regular files beneath dir that match the patterns, found as quorvel -r finds them: links
+# to folders followed, except a link back to a folder above it (a loop); a link to nothing, a
+# pipe, a socket or a device left out, each said by name. A pipe handed to the build as a file
+# would block it, waiting for a writer.
+function(_quorvel_embed_walk out target dir)
+  file(GLOB_RECURSE found FOLLOW_SYMLINKS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARGN})
+  list(SORT found)
+  set(skipped)
+  foreach(file IN LISTS found)
+    if(NOT IS_ABSOLUTE "${file}" OR NOT (EXISTS "${file}" OR IS_SYMLINK "${file}"))
+      # A glob's list splits a name at its ';' into pieces that name no file.
+      _quorvel_embed_fail("${target}" "a file in ${dir} has a name holding ';' (\"${file}\" "
         "is part of it), which a glob cannot list; rename it, or leave it out with GLOB")
     endif()
   endforeach()
+  # Built whole, not a file at a time: a folder may hold thousands.
+  set(files "${found}")
+  list(TRANSFORM found REPLACE "/[^/]*$" "" OUTPUT_VARIABLE folders)
+
+  # CMake's glob goes once round a loop before it sees it: what it found there goes. Each
+  # folder between dir and the files, parents first, is a loop when it is a link to one of the
+  # folders that hold it.
+  list(REMOVE_DUPLICATES folders)
+  set(walked)
+  foreach(folder IN LISTS folders)
+    string(FIND "${folder}" "${dir}/" at)
+    while(at EQUAL 0 AND NOT folder IN_LIST walked)
+      list(APPEND walked "${folder}")
+      get_filename_component(folder "${folder}" DIRECTORY)
+      string(FIND "${folder}" "${dir}/" at)
+    endwhile()
+  endforeach()
+  list(SORT walked)
+  set(loops)
+  foreach(folder IN LISTS walked)
+    set(inside FALSE)
+    foreach(loop IN LISTS loops)
+      string(FIND "${folder}/" "${loop}/" at)
+      if(at EQUAL 0)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(inside OR NOT IS_SYMLINK "${folder}")
+      continue()
+    endif()
+    file(REAL_PATH "${folder}" real)
+    set(above "${folder}")
+    while(NOT above STREQUAL dir)
+      get_filename_component(above "${above}" DIRECTORY)
+      file(REAL_PATH "${above}" real_above)
+      if(real STREQUAL real_above)
+        list(APPEND loops "${folder}")
+        string(APPEND skipped "\n  ${folder}: a symbolic link back to a folder above it")
+        break()
+      endif()
+    endwhile()
+  endforeach()
+  if(loops)
+    set(kept)
+    foreach(file IN LISTS files)
+      set(inside FALSE)
+      foreach(loop IN LISTS loops)
+        string(FIND "${file}" "${loop}/" at)
+        if(at EQUAL 0)
+          set(inside TRUE)
+        endif()
+      endforeach()
+      if(NOT inside)
+        list(APPEND kept "${file}")
+      endif()
+    endforeach()
+    set(files "${kept}")
+  endif()
+
+  # A pipe, a socket or a device has no length: only what has none is asked of the shell, by
+  # its own tests, which open nothing; one answer a line, whatever the names hold.
+  set(empty)
+  foreach(file IN LISTS files)
+    if(NOT EXISTS "${file}")
+      list(REMOVE_ITEM files "${file}")
+      string(APPEND skipped "\n  ${file}: a symbolic link to nothing")
+    elseif(CMAKE_HOST_UNIX)
+      file(SIZE "${file}" size)
+      if(size EQUAL 0)
+        list(APPEND empty "${file}")
+      endif()
+    endif()
+  endforeach()
+  if(empty)
+    execute_process(COMMAND sh -c [[for f; do
+        if [ -p "$f" ]; then echo "a pipe"; elif [ -S "$f" ]; then echo "a socket";
+        elif [ -b "$f" ] || [ -c "$f" ]; then echo "a device"; elif [ -f "$f" ]; then echo file;
+        else echo "not a regular file"; fi; done]] sh ${empty}
+      OUTPUT_VARIABLE kinds RESULT_VARIABLE status)
+    string(REGEX REPLACE "\n$" "" kinds "${kinds}")
+    string(REPLACE "\n" ";" kinds "${kinds}")
+    list(LENGTH empty asked)
+    list(LENGTH kinds answered)
+    if(NOT status EQUAL 0 OR NOT asked EQUAL answered)
+      _quorvel_embed_fail("${target}" "could not tell which files of ${dir} are regular files "
+        "(sh said ${status})")
+    endif()
+    foreach(file kind IN ZIP_LISTS empty kinds)
+      if(NOT kind STREQUAL "file")
+        list(REMOVE_ITEM files "${file}")
+        string(APPEND skipped "\n  ${file}: ${kind}")
+      endif()
+    endforeach()
+  endif()
+  if(skipped)
+    message(WARNING "quorvel_embed(${target}): left out of ${dir}, as quorvel -r leaves them out:"
+      "${skipped}")
+  endif()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# The folder's files with their index: one rule for a folder of up to 1024 files. A larger one
+# is embedded in parts, a rule each, so that a file changed makes its own part again, not the
+# whole folder; their number a power of two, at most twice what 1024 files a part needs, so that
+# it changes only when the folder doubles or halves. Each run of the tool and of the compiler
+# has a cost of its own, which many small parts would add up to far more than the first build of
+# one rule for the folder (bench/folder_change.sh). The index has one rule of its own, which runs
+# quorvel only when a part's header changes.
+macro(_quorvel_embed_directory_rule)
+  # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
+  set(folder_prefix --prefix "${symbols}${arg_INDEX}_")
+  if(DEFINED arg_PREFIX)
+    set(folder_prefix --prefix "${symbols}${arg_PREFIX}")
+  endif()
+  list(LENGTH files file_count)
+  set(part_count 1)
+  math(EXPR parts_needed "(${file_count} + 1023) / 1024")
+  while(part_count LESS parts_needed AND part_count LESS 1024)
+    math(EXPR part_count "${part_count} * 2")
+  endwhile()
+  if(part_count EQUAL 1)
+    _quorvel_embed_list_file("${dir}/${target}_${count}.files" ${files})
+    set(rule_arguments ${folder_prefix} --index "${symbols}${arg_INDEX}"
+                       --root "${arg_DIRECTORY}" ${files})
+    if(arg_FORM STREQUAL "object")
+      # The object holds the data alone; the table and its look-up are a small C source beside it.
+      set(rule_index_source "${target}_${count}.index.c")
+      list(APPEND rule_arguments --index-source "${out}/new/${rule_index_source}")
+    endif()
+    set(rule_depends ${files} "${list_file}")
+    set(rule_comment "${arg_DIRECTORY}")
+    _quorvel_embed_add_rule()
+  else()
+    _quorvel_embed_folder_parts()
+  endif()
 endmacro()
 
-# The one rule that embeds the folder's files with their index.
-macro(_quorvel_embed_directory_rule)
-  # Rewritten only when the list changes: a file added or removed reruns the rule.
-  set(list_file "${dir}/${target}_${count}.files")
-  list(JOIN files "\n" listed)
-  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n" @ONLY)
-  set(rule_arguments)
-  if(NOT DEFINED arg_PREFIX)
-    # Keys may begin with a digit or a non-ASCII letter; names after the index's keep apart.
-    set(rule_arguments --prefix "${arg_INDEX}_")
+# A list of files, rewritten only when it changes: a file added or removed reruns the rules that
+# depend on it, whether or not the generator tracks command lines.
+function(_quorvel_embed_list_file path)
+  list(JOIN ARGN "\n" listed)
+  file(CONFIGURE OUTPUT "${path}" CONTENT "${listed}\n" @ONLY)
+  set(list_file "${path}" PARENT_SCOPE)
+endfunction()
+
+# The folder in part_count parts, each file in the part that a hash of its name gives: names that
+# quorvel could derive alike (differing only in what becomes '_', or in a last "_size") are in
+# one part, where quorvel tells them apart; and a file added or removed changes the list of one
+# part only. Each part is embedded with an index of its own that nothing uses (quorvel names
+# arrays after their keys only with an index); the folder's index is an object form's C source,
+# its object never linked: the parts hold the data.
+macro(_quorvel_embed_folder_parts)
+  string(LENGTH "${arg_DIRECTORY}/" root_length)
+  math(EXPR last_part "${part_count} - 1")
+  foreach(part_number RANGE ${last_part})
+    set(part_files_${part_number})
+  endforeach()
+  foreach(file IN LISTS files)
+    string(SUBSTRING "${file}" ${root_length} -1 key)
+    string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${key}")
+    string(REGEX REPLACE "_size$" "" key "${key}")
+    string(MD5 hash "${key}")
+    string(SUBSTRING "${hash}" 0 6 hash)
+    math(EXPR part_number "0x${hash} % ${part_count}")
+    list(APPEND part_files_${part_number} "${file}")
+  endforeach()
+  set(part_stamps)
+  set(part_headers)
+  foreach(part_number RANGE ${last_part})
+    if(NOT part_files_${part_number})
+      continue()
+    endif()
+    _quorvel_embed_list_file("${dir}/${target}_${count}.files" ${part_files_${part_number}})
+    set(rule_arguments ${folder_prefix} --index "${symbols}quorvel_part${part_number}_${arg_INDEX}"
+                       --root "${arg_DIRECTORY}" ${part_files_${part_number}})
+    if(arg_FORM STREQUAL "object")
+      list(APPEND rule_arguments --index-source "${out}/new/${target}_${count}.unused.c")
+    endif()
+    set(rule_depends ${part_files_${part_number}} "${list_file}")
+    set(rule_comment "part ${part_number} of ${arg_DIRECTORY}")
+    set(rule_private TRUE)
+    list(APPEND part_stamps "${out}/${target}_${count}.stamp")
+    list(APPEND part_headers "${out}/${target}_${count}.h")
+    _quorvel_embed_add_rule()
+  endforeach()
+
+  # The index: every file read again, but only when a part's header has changed.
+  set(index_run "${target}_${count}.index.cmake")
+  set(rule_index_source "${target}_${count}.index.c")
+  set(arguments ${index_options} ${folder_prefix} --index "${symbols}${arg_INDEX}"
+      --root "${arg_DIRECTORY}" --header "${out}/new/${target}_${count}.h"
+      --index-source "${out}/new/${rule_index_source}" -o "${out}/new/${target}_${count}.unused.o"
+      ${files})
+  set(made_new "${out}/new/${target}_${count}.h" "${out}/new/${rule_index_source}")
+  # Each list in brackets that no path closes.
+  set(equals "=")
+  while("${arguments}${made_new}" MATCHES "]${equals}]")
+    string(APPEND equals "=")
+  endwhile()
+  set(run_text)
+  foreach(list arguments made_new)
+    string(APPEND run_text "set(${list} [${equals}[${${list}}]${equals}])\n")
+  endforeach()
+  file(GENERATE OUTPUT "${out}/${index_run}" CONTENT "${run_text}")
+  # The part headers, made here (no path in them holds a line break).
+  list(JOIN part_headers "\n" listed)
+  file(GENERATE OUTPUT "${out}/${index_run}.headers" CONTENT "${listed}\n")
+  set(rule_command COMMAND "${CMAKE_COMMAND}" "-D_QUORVEL_EMBED_INDEX=${out}/${index_run}"
+      "-D_QUORVEL_EMBED_TOOL=${tool}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  # After every part. Ninja knows which rule makes each part's header and restats it: the
+  # index depends on the headers there, and its rule does not even run for a file changed within
+  # its length. Makefiles know only the stamps, touched at every run.
+  set(rule_depends ${part_stamps} "${out}/${index_run}")
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(rule_depends ${part_headers} "${out}/${index_run}")
   endif()
-  list(APPEND rule_arguments --index "${arg_INDEX}" --root "${arg_DIRECTORY}" ${files})
-  if(arg_FORM STREQUAL "object")
-    # The object holds the data alone; the table and its look-up are a small C source beside it.
-    set(rule_index_source "${target}_${count}.index.c")
-    list(APPEND rule_arguments --index-source "${out}/new/${rule_index_source}")
-  endif()
-  set(rule_depends ${files} "${list_file}")
-  set(rule_comment "${arg_DIRECTORY}")
+  set(rule_comment "the index of ${arg_DIRECTORY}")
   _quorvel_embed_add_rule()
 endmacro()
 
@@ -330,41 +619,69 @@ macro(_quorvel_embed_add_rule)
   set(source_name "${target}_${count}${extension}")
   set(part "${target}_${count}.h")
   # Made beside, then put in place only where they differ: a file touched but not changed
-  # leaves the sources as they were, and nothing that includes them compiles again. DEPENDS
+  # leaves the sources as they were, and nothing that includes them compiles again. The rule's
+  # output is a stamp, touched at every run, and the sources are its byproducts: make has no
+  # restat, so a source left as it was would stay older than the input and be made again at
+  # every build, and make touches a rule's further outputs, the header among them. DEPENDS
   # quoted: it splits the list itself, keeping a name's escaped ';' whole.
-  set(made "${source_name}" "${part}" ${rule_index_source})
+  set(names_part)
+  set(names_command)
+  if(symbols AND NOT rule_private)
+    set(names_part "${target}_${count}.names.h")
+    set(names_command COMMAND "${CMAKE_COMMAND}" "-D_QUORVEL_EMBED_SYMBOLS=${symbols}"
+      "-D_QUORVEL_EMBED_HEADER=${out}/new/${part}" "-D_QUORVEL_EMBED_NAMES=${out}/new/${names_part}"
+      -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  endif()
+  # rule_command, where given, makes the header and index source alone (a folder's index).
+  if(NOT rule_command)
+    set(rule_command COMMAND ${tool} ${options} --header "${out}/new/${part}"
+                             -o "${out}/new/${source_name}" ${rule_arguments})
+    set(made "${source_name}")
+  else()
+    set(made)
+    set(source_name)
+  endif()
+  list(APPEND made "${part}" ${names_part} ${rule_index_source})
   list(TRANSFORM made PREPEND "${out}/new/" OUTPUT_VARIABLE made_new)
   list(TRANSFORM made PREPEND "${out}/")
+  set(stamp "${out}/${target}_${count}.stamp")
   add_custom_command(
-    OUTPUT ${made}
-    COMMAND ${tool} ${options} --header "${out}/new/${part}" -o "${out}/new/${source_name}"
-            ${rule_arguments}
+    OUTPUT "${stamp}"
+    BYPRODUCTS ${made}
+    ${rule_command}
+    ${names_command}
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${made_new} "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS "${rule_depends}" ${tool_depends}
     COMMENT "Embedding ${rule_comment} in ${target}"
     VERBATIM)
-  # The header too, so that the target's own sources are compiled only once it exists.
-  target_sources(${target} PRIVATE ${made})
+  # The header too, so that the target's own sources are compiled only once it exists; the
+  # stamp, so that the rule runs before them (Makefiles make a target's rules first).
+  target_sources(${target} PRIVATE "${stamp}" ${made})
   foreach(out_dir IN LISTS out_dirs)
-    set(compiled "${out_dir}/${source_name}")
-    if(arg_FORM STREQUAL "object")
+    set(compiled)
+    if(source_name AND arg_FORM STREQUAL "object")
       set_property(SOURCE "${out_dir}/${source_name}" PROPERTY EXTERNAL_OBJECT ON)
-      set(compiled)
-      if(rule_index_source)
-        set(compiled "${out_dir}/${rule_index_source}")
-        # C that also compiles as C++: in a C++-only project, its compiler takes it.
-        set_property(SOURCE "${compiled}" PROPERTY LANGUAGE ${language})
-      endif()
+    elseif(source_name)
+      set(compiled "${out_dir}/${source_name}")
+    endif()
+    if(rule_index_source)
+      list(APPEND compiled "${out_dir}/${rule_index_source}")
+      # C that also compiles as C++: in a C++-only project, its compiler takes it.
+      set_property(SOURCE "${out_dir}/${rule_index_source}" PROPERTY LANGUAGE ${language})
     endif()
     foreach(source IN LISTS compiled)
-      # Its own unit: merged into a unity build, its names would meet the target's own.
+      # Its own unit: merged into a unity build, its names would meet the target's own. Nor
+      # does it take the target's precompiled header, which it does not need: compiled with
+      # flags of its own (hidden visibility), clang refuses a header precompiled without them.
       set_property(SOURCE "${source}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      set_property(SOURCE "${source}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
       if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
         set(hidden -fvisibility=hidden)
-        if(arg_FORM STREQUAL "object")
-          # The index's table refers to the object's arrays, whose symbols are the linker's
-          # default: seen through the header that declares them hidden, as the target's own
-          # code sees them, they stay the library's own.
+        if(source STREQUAL "${out_dir}/${rule_index_source}")
+          # The index's table refers to arrays of other units (an object's symbols are the
+          # linker's default): seen through the header that declares them hidden, as the
+          # target's own code sees them, they stay the library's own.
           list(APPEND hidden -include "${out_dir}/${arg_HEADER}")
         endif()
         set(gnu "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
@@ -372,8 +689,12 @@ macro(_quorvel_embed_add_rule)
       endif()
     endforeach()
   endforeach()
+  if(NOT rule_private)
+    list(APPEND parts "${part}" ${names_part})
+  endif()
   set(rule_index_source)
-  list(APPEND parts "${part}")
+  set(rule_private FALSE)
+  set(rule_command)
   math(EXPR count "${count} + 1")
 endmacro()
 
@@ -549,13 +870,8 @@ function(quorvel_embed target)
   endif()
   _quorvel_embed_object_target(object_target described ${language})
   if(arg_FORM STREQUAL "auto")
-    if(strings_fit AND NOT CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
-      set(arg_FORM string)
-    elseif(object_target AND NOT type STREQUAL "OBJECT_LIBRARY")
-      set(arg_FORM object)
-    else()
-      set(arg_FORM array)
-    endif()
+    _quorvel_embed_auto_form(arg_FORM ${strings_fit} "${CMAKE_${language}_COMPILER_ID}" ${type}
+                             "${object_target}")
   elseif(arg_FORM STREQUAL "string" AND NOT strings_fit)
     _quorvel_embed_fail("${target}" "FORM string needs C enabled in the project, or NUL")
   elseif(arg_FORM STREQUAL "object" AND type STREQUAL "OBJECT_LIBRARY")
@@ -567,14 +883,7 @@ function(quorvel_embed target)
       "compiler (${described}); use FORM array or string")
   endif()
 
-  set(options --size --type "${arg_TYPE}" --form ${arg_FORM})
-  if(arg_FORM STREQUAL "object")
-    list(APPEND options --target ${object_target})
-    set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
-  endif()
-  if(DEFINED arg_PREFIX)
-    list(APPEND options --prefix "${arg_PREFIX}")
-  endif()
+  set(options --size --type "${arg_TYPE}")
   if(DEFINED arg_ALIGN)
     list(APPEND options --align ${arg_ALIGN})
   endif()
@@ -584,10 +893,39 @@ function(quorvel_embed target)
   if(NOT arg_COMMENTS)
     list(APPEND options --no-comments)
   endif()
+  # A folder's index in parts: the object form's index source and header, for any target (the
+  # object is not linked).
+  set(index_options ${options} --form object --target x86_64-linux-gnu)
+  list(APPEND options --form ${arg_FORM})
+  if(arg_FORM STREQUAL "object")
+    list(APPEND options --target ${object_target})
+    set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
+  endif()
+  set(prefix_option)
+  if(DEFINED arg_PREFIX)
+    set(prefix_option --prefix "${arg_PREFIX}")
+  endif()
+  # A static or object library's arrays end up in programs of other builds too (an installed
+  # library), whose arrays of the same name the linker would take for the library's own, with no
+  # word: their symbols carry the target and its project, and the target's header gives them
+  # back the names its code knows.
+  set(symbols "")
+  if(type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
+    string(MD5 hash "${PROJECT_NAME}/${target}")
+    string(SUBSTRING "${hash}" 0 8 hash)
+    string(MAKE_C_IDENTIFIER "quorvel_${target}_${hash}_" symbols)
+    # Two underscores in a row are the implementation's in C++.
+    string(REGEX REPLACE "__+" "_" symbols "${symbols}")
+  endif()
 
   # Paths as target_sources takes them: relative to this folder, or to its build folder for a
-  # file that a rule there makes; an escaped ';' (a\;b.bin) is one, as in any CMake list.
+  # file that a rule there makes; an escaped ';' (a\;b.bin) is one, as in any CMake list. A
+  # folder's are whole paths, none holding ';'.
   set(files)
+  if(DEFINED arg_DIRECTORY)
+    set(files "${arg_FILES}")
+    set(arg_FILES)
+  endif()
   foreach(file IN LISTS arg_FILES)
     string(REPLACE "\\;" ";" file "${file}")
     if(NOT file MATCHES "^\\$<" AND NOT IS_ABSOLUTE "${file}")
@@ -611,7 +949,7 @@ function(quorvel_embed target)
 
   # Names checked now; a generator expression's file is named only when the build runs.
   set(names "${arg_NAMES}")
-  if(NOT DEFINED arg_NAMES)
+  if(NOT DEFINED arg_NAMES AND NOT DEFINED arg_DIRECTORY)
     foreach(file IN LISTS files)
       _quorvel_embed_derived_name(name "${file}" "${arg_PREFIX}")
       list(APPEND names "${name}")
@@ -619,14 +957,16 @@ function(quorvel_embed target)
   endif()
   set(known_files)
   set(known_names)
-  foreach(file name IN ZIP_LISTS files names)
-    # A folder's names come from paths beneath it: quorvel checks them when the build runs.
-    if(NOT file MATCHES "\\$<" AND NOT DEFINED arg_DIRECTORY)
-      string(REPLACE ";" "\\;" file "${file}")
-      list(APPEND known_files "${file}")
-      list(APPEND known_names "${name}")
-    endif()
-  endforeach()
+  # A folder's names come from paths beneath it: quorvel checks them when the build runs.
+  if(NOT DEFINED arg_DIRECTORY)
+    foreach(file name IN ZIP_LISTS files names)
+      if(NOT file MATCHES "\\$<")
+        string(REPLACE ";" "\\;" file "${file}")
+        list(APPEND known_files "${file}")
+        list(APPEND known_names "${name}")
+      endif()
+    endforeach()
+  endif()
   _quorvel_embed_tool(tool tool_path tool_depends per_config)
   if(known_files)
     _quorvel_embed_check_names("${target}" "${type}" "${known_files}" "${known_names}")
@@ -638,7 +978,8 @@ function(quorvel_embed target)
     if(DEFINED arg_NAMES)
       set(named TRUE)
     endif()
-    _quorvel_embed_ask_tool("${target}" "${tool_path}" "${checker}" "${options}" "${known_files}"
+    set(check_options ${options} ${prefix_option})
+    _quorvel_embed_ask_tool("${target}" "${tool_path}" "${checker}" "${check_options}" "${known_files}"
                             "${known_names}" ${named})
   endif()
 
@@ -667,11 +1008,17 @@ function(quorvel_embed target)
   if(DEFINED arg_DIRECTORY)
     _quorvel_embed_directory_rule()
     set(files)
+    set(names)
   endif()
   # One source and header per file: changing one file makes only its own source again.
-  foreach(file name IN ZIP_LISTS files arg_NAMES)
-    set(name_option)
-    if(DEFINED arg_NAMES)
+  foreach(file name IN ZIP_LISTS files names)
+    set(name_option ${prefix_option})
+    if(symbols AND NOT file MATCHES "\\$<")
+      set(name_option --name "${symbols}${name}")
+    elseif(symbols)
+      # Named only when the build runs.
+      set(name_option --prefix "${symbols}${arg_PREFIX}")
+    elseif(DEFINED arg_NAMES)
       set(name_option --name "${name}")
     endif()
     # A ';' kept whole through the command's own splitting of its arguments.

@@ -80,7 +80,7 @@ struct WrittenArray {
 
 struct ConversionResult {
   enum class Status {
-    NothingToDo,   // the input list was empty: the output was not touched
+    NothingToDo,   // the input list was empty, with no index: the output was not touched
     NothingRead,   // not one entry could be read: the output was not touched (see problems)
     Written,       // the output holds every entry that could be read
     OutputFailed,  // the output could not be written; a previous file of that name is intact
@@ -120,7 +120,8 @@ bool IsIdentifier(std::string_view text);
 std::string_view NameHazard(std::string_view name);
 
 // The header of declarations for what was written: include guard, `extern "C"` for C++, one
-// `extern` declaration per array (with its exact length) and size symbol.
+// `extern` declaration per array (with its exact length) and size symbol; then, with an index,
+// the index's own declarations.
 std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
                               std::string_view headerPath);
 
@@ -131,16 +132,23 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
 // second output be checked before the first one replaces its previous file.
 bool CanPlaceFile(const std::string& path, std::string& error);
 
+// A file that belongs to a job's result, of a text known before the job: a depfile.
+struct CompanionText {
+  std::string path;
+  std::string text;
+};
+
 // Writes every readable input, in order, to settings.outputPath. A regular (or new) output file
 // is written beside its final name and put in place only when complete; anything else
 // (a device, a pipe, a path naming an open descriptor such as /dev/stdout) is written through.
 // When not one input can be read there is nothing to write: a previous file stays as it was.
 // With `headerPath`, the declarations of what was written go there too (and with the object
-// form's index, its source to build.indexSourcePath), and no file replaces its previous one
-// until all are complete.
+// form's index, its source to build.indexSourcePath, and each of `companions`), and no file
+// replaces its previous one until all are complete: all are written or none.
 ConversionResult ConvertFiles(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs,
-                              const std::string& headerPath = {});
+                              const std::string& headerPath = {},
+                              const std::vector<CompanionText>& companions = {});
 
 // Whether two paths name one file, as writing to them would: links followed, and a file that does
 // not exist yet known by its folder and name.

@@ -69,6 +69,10 @@ bool IsDevice(Handle file);
 // A regular file's identity; unknown (not Known()) for anything else.
 FileId Identity(Handle file);
 
+// The identity of the regular file a path names (links followed), without opening it for
+// reading; unknown for anything else or when it cannot be found.
+FileId PathIdentity(const std::string& path);
+
 // Standard input as a handle of its own, read as bytes, for Close() to close.
 Handle OpenStandardInput();
 

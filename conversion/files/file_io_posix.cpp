@@ -103,6 +103,13 @@ FileId Identity(Handle fd) {
           static_cast<unsigned long long>(info.st_ino)};
 }
 
+FileId PathIdentity(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino)};
+}
+
 }  // namespace file_io
 
 #endif  // !_WIN32

@@ -162,6 +162,18 @@ FileId Identity(Handle file) {
           (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+FileId PathIdentity(const std::string& path) {
+  // Attributes alone: no share mode is refused, and a file being written by another still
+  // answers.
+  const HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  const FileId identity = Identity(reinterpret_cast<Handle>(file));
+  CloseHandle(file);
+  return identity;
+}
+
 }  // namespace file_io
 
 #endif  // _WIN32

@@ -40,11 +40,37 @@ void Line(std::string& text, std::string_view content) {
   text += array_format::kLineEnd;
 }
 
-// Make's spelling of a path: spaces and '#' escaped with '\', '$' doubled.
-std::string MakePath(std::string_view path) {
+// Whether make and ninja both read the path back from a depfile, and if not, why. Measured on
+// GNU make 4.3 and ninja 1.11: ninja ends a name at a control byte or at any of "'&;<>^`|*?
+// and keeps a '\' before anything but ' ', '#' and a ':' inside the name, so a trailing '\' or
+// ':' cannot be spelled for it; make reads a ';' or '|' as the end of the list, '=' as an
+// assignment, and '*' and '?' as wildcards.
+std::string Unreadable(std::string_view path) {
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r' || c == '\n') return "holds a line break";
+    if (byte < 0x20 || byte == 0x7F) return "holds a control character";
+    if (std::string_view("\"'&;<>^`|*?=").find(c) != std::string_view::npos) {
+      return std::string("holds '") + c + "'";
+    }
+    const char next = i + 1 < path.size() ? path[i + 1] : '\0';
+    if (c == '\\' &&
+        (next == '\0' || std::string_view(" #:$%").find(next) != std::string_view::npos)) {
+      return next == '\0' ? "ends in '\\'" : std::string("holds '\\' before '") + next + "'";
+    }
+    if (c == ':' && next == '\0') return "ends in ':'";
+  }
+  return {};
+}
+
+// A path as both tools read it: ' ' and '#' escaped with '\', '$' doubled, ':' escaped (make
+// would read a rule); as a rule's target, '%' escaped too (make would read a pattern rule),
+// which in a list of prerequisites make keeps as it is.
+std::string MakePath(std::string_view path, bool target) {
   std::string escaped;
   for (const char c : path) {
-    if (c == ' ' || c == '#') escaped += '\\';
+    if (c == ' ' || c == '#' || c == ':' || (target && c == '%')) escaped += '\\';
     if (c == '$') escaped += '$';
     escaped += c;
   }
@@ -226,18 +252,30 @@ bool Depfile(const std::string& target, const std::vector<std::string>& inputs,
              const std::vector<std::string>& folders, std::string& text, std::string& error) {
   for (const std::vector<std::string>* list : {&inputs, &folders}) {
     for (const std::string& path : *list) {
-      if (path.find_first_of("\r\n") != std::string::npos) {
-        error = "a dependency file cannot name '" + path + "', which holds a line break";
+      if (const std::string why = Unreadable(path); !why.empty()) {
+        error = "a dependency file cannot name '" + path + "', which " + why +
+                ", so that make and ninja both read it: rename it, or build without --depfile";
         return false;
       }
     }
   }
-  text = MakePath(target) + ":";
+  // Ninja wants the target as the build names it: a '%' escaped for make would not match.
+  if (const std::string why =
+          target.find('%') != std::string::npos ? "holds '%'" : Unreadable(target);
+      !why.empty()) {
+    error = "a dependency file cannot name the output '" + target + "', which " + why;
+    return false;
+  }
+  text = MakePath(target, true) + ":";
   for (const std::vector<std::string>* list : {&inputs, &folders}) {
-    for (const std::string& path : *list) text += " \\\n  " + MakePath(path);
+    for (const std::string& path : *list) text += " \\\n  " + MakePath(path, false);
   }
   text += "\n";
-  for (const std::string& input : inputs) text += "\n" + MakePath(input) + ":\n";
+  // Every input and folder a rule of its own with nothing to do, as gcc -MP writes: one removed
+  // or renamed then counts as changed rather than stopping make.
+  for (const std::vector<std::string>* list : {&inputs, &folders}) {
+    for (const std::string& path : *list) text += "\n" + MakePath(path, true) + ":\n";
+  }
   return true;
 }
 

@@ -32,9 +32,10 @@ std::string Source(const BuildOptions& options, const std::vector<WrittenArray>&
 // The declarations, after the arrays' own, in a guard of their own.
 std::string Declarations(std::string_view name);
 
-// A Make/Ninja dependency file: `target` depends on every input and folder; every input also
-// gets a rule of its own with nothing to do, so that a removed one does not stop make.
-// False, with `error` set, for a path no such file can hold (a line break in it).
+// A Make/Ninja dependency file: `target` depends on every input and folder; every input and
+// folder also gets a rule of its own with nothing to do, so that a removed one does not stop
+// make. Paths are spelled so that make and ninja read back the same bytes; false, with `error`
+// naming the path, for one that cannot be (a line break, a quote, a ';', a trailing '\').
 bool Depfile(const std::string& target, const std::vector<std::string>& inputs,
              const std::vector<std::string>& folders, std::string& text, std::string& error);
 

@@ -139,7 +139,7 @@ ConversionResult Produce(const ConversionSettings& settings, const std::vector<s
 
   ConversionResult result;
   std::vector<Surveyed> entries = Survey(settings, inputs, output, result);
-  if (entries.empty()) {
+  if (entries.empty() && !inputs.empty()) {
     // Nothing to write: a previous file stays as it was.
     result.status = ConversionResult::Status::NothingRead;
     return result;

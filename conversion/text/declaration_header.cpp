@@ -7,7 +7,6 @@
 #include "conversion/files/output_file.h"
 #include "conversion/files/utf8_path.h"
 #include "conversion/files/windows_path.h"
-#include "conversion/index/index_source.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
 
@@ -49,8 +48,9 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
 
 }  // namespace
 
-std::string DeclarationHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
-                              std::string_view headerPath) {
+std::string declarations::ArrayHeader(const BuildOptions& options,
+                                      const std::vector<WrittenArray>& arrays,
+                                      std::string_view headerPath) {
   const std::string guard = IncludeGuard(headerPath, arrays);
   const std::string type = declarations::TypeName(options.elementType);
   std::string text;
@@ -80,7 +80,6 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
   line("#endif");
   line("");
   line("#endif");
-  if (!options.indexName.empty()) text += index_source::Declarations(options.indexName);
   return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/text/output_style.h"
 
@@ -32,5 +33,11 @@ std::string Closing(const OutputStyle& style, std::string_view name, unsigned lo
 
 // An upper bound of Closing's length for names of `nameSize` bytes.
 size_t MaxClosingSize(size_t nameSize);
+
+// The arrays' part of the header of declarations (see DeclarationHeader): include guard,
+// `extern "C"` for C++, one `extern` declaration per array (with its exact length) and size
+// symbol. What else the header declares (an index) follows it, in a guard of its own.
+std::string ArrayHeader(const BuildOptions& options, const std::vector<WrittenArray>& arrays,
+                        std::string_view headerPath);
 
 }  // namespace declarations

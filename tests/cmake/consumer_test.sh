@@ -6,14 +6,21 @@ source "$(dirname "$0")/common.sh"
 cp -r "$here/consumer" "$work/consumer"
 printf 'semi' >"$work/consumer/data/semi;colon.bin"
 # The package by its folder: a quorvel looked for on the PATH would find only the false one.
+# First the static libraries that consumer/installed links, built and installed by a build of
+# their own, with Makefiles.
+cmake -S "$here/archive" -B "$work/archive-build" -G "Unix Makefiles" \
+  -Dquorvel_DIR="$prefix/lib/cmake/quorvel" >"$work/log" 2>&1 &&
+  cmake --build "$work/archive-build" >>"$work/log" 2>&1 &&
+  cmake --install "$work/archive-build" --prefix "$work/archive" >>"$work/log" 2>&1 ||
+  { cat "$work/log"; fail "the archive libraries"; }
 cmake -S "$work/consumer" -B "$work/build" -G Ninja -Dquorvel_DIR="$prefix/lib/cmake/quorvel" \
-  >"$work/log" 2>&1 || { cat "$work/log"; fail "configure"; }
+  -Darchive_DIR="$work/archive/lib/cmake/archive" >"$work/log" 2>&1 || { cat "$work/log"; fail "configure"; }
 grep -q "QUORVEL_EXECUTABLE" "$work/build/CMakeCache.txt" && fail "QUORVEL_EXECUTABLE in the cache"
 cmake --build "$work/build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "build"; }
 for program in found/found_app sibling/sibling_app scoping/scoping_app names/my-app \
   strict/c90_array strict/c90_string strict/generated_app strict/genex_app folder/folder_app \
   folder/folder_glob object/object_app object/object_cxx object/object_scoping \
-  object/object_scoping_folder; do
+  object/object_scoping_folder installed/installed_app installed/installed_folder; do
   "$work/build/$program" || fail "$program"
 done
 SEMICOLON_EXPECTED=semi "$work/build/object/semicolon_app" || fail "semicolon_app"

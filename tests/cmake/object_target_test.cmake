@@ -1,7 +1,7 @@
 # The quorvel target that quorvel_embed(FORM object) derives from what CMake knows of the
 # compiler, for compilers and systems this machine does not have: each row sets the variables a
 # toolchain or CMake's detection sets, and names the target expected ("" for none). Every target
-# named must be one that QUORVEL accepts.
+# named must be one that QUORVEL accepts. Then the form that FORM auto takes, row by row.
 #   cmake -DMODULE=.../QuorvelEmbed.cmake -DQUORVEL=.../quorvel -P object_target_test.cmake
 include("${MODULE}")
 
@@ -61,3 +61,51 @@ set(darwin CMAKE_SYSTEM_NAME Darwin CMAKE_SYSTEM_PROCESSOR x86_64)
 expect(x86_64-apple-darwin ${darwin})
 expect(aarch64-apple-darwin ${darwin} CMAKE_OSX_ARCHITECTURES arm64)
 expect("" ${darwin} CMAKE_OSX_ARCHITECTURES x86_64,arm64)
+
+# The form FORM auto takes, by whether the string form keeps exact sizes (C, or NUL), the
+# compiler, the kind of target and whether quorvel writes objects for the compiler's target. An
+# OBJECT library never takes the object form: its users would link none of the data.
+function(expect_form expected strings_fit compiler type object_target)
+  _quorvel_embed_auto_form(form ${strings_fit} "${compiler}" ${type} "${object_target}")
+  if(NOT form STREQUAL expected)
+    message(SEND_ERROR "${ARGN} ${strings_fit} ${compiler} ${type} ${object_target}: "
+                       "expected FORM ${expected}, got ${form}")
+  endif()
+endfunction()
+#           form    strings fit  compiler  target kind       object target
+expect_form(string  TRUE         GNU       EXECUTABLE        x86_64-linux-gnu)
+expect_form(string  TRUE         Clang     OBJECT_LIBRARY    x86_64-linux-gnu)
+expect_form(object  FALSE        GNU       EXECUTABLE        x86_64-linux-gnu)
+expect_form(object  FALSE        GNU       STATIC_LIBRARY    x86_64-linux-gnu)
+expect_form(array   FALSE        GNU       OBJECT_LIBRARY    x86_64-linux-gnu)
+expect_form(object  TRUE         MSVC      SHARED_LIBRARY    x86_64-pc-windows-msvc)
+expect_form(array   TRUE         MSVC      OBJECT_LIBRARY    x86_64-pc-windows-msvc)
+expect_form(array   FALSE        GNU       EXECUTABLE        "")
+expect_form(array   TRUE         MSVC      EXECUTABLE        "")
+
+# The name quorvel_embed derives for a file, at configure time, against the one quorvel derives:
+# they must agree, as a static library's arrays are renamed by it (--name).
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/derived_names")
+function(expect_derived file prefix)
+  file(WRITE "${scratch}/${file}" "x")
+  _quorvel_embed_derived_name(name "${scratch}/${file}" "${prefix}")
+  set(prefix_option)
+  if(prefix)
+    set(prefix_option --prefix "${prefix}")
+  endif()
+  execute_process(COMMAND "${QUORVEL}" --size ${prefix_option} --header "${scratch}/out.h"
+                          -o "${scratch}/out.c" "${scratch}/${file}" RESULT_VARIABLE status)
+  file(READ "${scratch}/out.h" header)
+  string(FIND "${header}" " ${name}[1];" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    message(SEND_ERROR "${file} (prefix '${prefix}'): quorvel_embed derives '${name}', quorvel "
+                       "declares:\n${header}")
+  endif()
+endfunction()
+file(REMOVE_RECURSE "${scratch}")
+expect_derived(12.bin "")
+expect_derived(12.bin p_)
+expect_derived("a b.txt" "")
+expect_derived(9lives.png "")
+expect_derived(x.1 q)
+file(REMOVE_RECURSE "${scratch}")

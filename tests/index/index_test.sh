@@ -28,7 +28,7 @@ convert() {
   mkdir "$dir"
   # --nul keeps empty files from giving arrays of zero elements, which ISO C forbids.
   "$quorvel" -r tree --index tree --root tree --form "$form" --nul --type "unsigned char" \
-    --prefix res_ --no-comments --header "$dir/tree.h" -o "$output" --depfile "$dir/tree.d" "$@"
+    --no-comments --header "$dir/tree.h" -o "$output" --depfile "$dir/tree.d" "$@"
   [ "$dir" = "$first" ] || cmp "$first/tree.h" "$dir/tree.h" ||
     { echo "$dir: the header differs from $first's" >&2; exit 1; }
 }

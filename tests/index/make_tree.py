@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A folder of a few thousand files for the index test: nested folders, names with spaces and
-non-ASCII letters, empty files, paths sharing long prefixes, a file whose path is a prefix of
+non-ASCII letters, names that clash once made identifiers, empty files, paths sharing long prefixes, a file whose path is a prefix of
 another's. Writes the tree under ROOT and every file's path beneath it to MANIFEST."""
 import os
 import random
@@ -34,5 +34,10 @@ add("top0/file.more", 4)
 add("top0/file1/x", 1)
 add("deep/" + "/".join(f"level{i}" for i in range(20)) + "/leaf", 5)
 add(".hidden/secret", 6)
+# Paths whose readable names meet (bytes that become '_', non-ASCII letters), and names that would
+# be reserved or a keyword: each must still be found, and its bytes come back.
+for path in ["fr-FR.json", "fr_FR.json", "x.1", "x_1", "d/e", "d_e", "é.txt", "ü.txt", "ünï/a",
+             "1_2", "int", "main"]:
+    add(path, rng.randrange(1, 9))
 with open(manifest, "w", encoding="utf-8", newline="\n") as f:
     f.write("".join(p + "\n" for p in sorted(paths, key=lambda p: p.encode())))
