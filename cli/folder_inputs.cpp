@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/options.h"
+#include "cli/shown_names.h"
 #include "conversion/files/file_io.h"
 #include "conversion/files/utf8_path.h"
 #include "conversion/index/folder_walk.h"
@@ -67,7 +68,8 @@ std::string ExpandFolders(CommandLine& line) {
       folder_walk::Found found = folder_walk::Walk(input);
       for (size_t i = 0; i < found.files.size(); ++i) {
         if (isOutput(found.files[i])) {
-          line.warnings.push_back(found.files[i] + ": written by this run, so not read (left out)");
+          line.warnings.push_back(Shown(found.files[i]) +
+                                  ": written by this run, so not read (left out)");
           continue;
         }
         inputs.push_back(found.files[i]);

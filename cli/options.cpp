@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <cctype>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
@@ -194,6 +195,23 @@ std::string IncludePath(const std::string& headerPath, const std::string& output
   return relative.empty() ? ToGenericUtf8(FromUtf8(headerPath)) : ToGenericUtf8(relative);
 }
 
+// A device under \\.\ on Windows (\\.\pipe\name, \\.\COM1; not \\.\C:\...): learning its identity
+// would open it, which takes a named pipe's one connection from the program meant to use it, and
+// no file written is ever a device.
+bool NamesDevice(const std::string& path) {
+#ifdef _WIN32
+  const bool deviceSpace = path.size() > 4 && (path[0] == '\\' || path[0] == '/') &&
+                           (path[1] == '\\' || path[1] == '/') && path[2] == '.' &&
+                           (path[3] == '\\' || path[3] == '/');
+  const bool drive =
+      path.size() > 5 && std::isalpha(static_cast<unsigned char>(path[4])) && path[5] == ':';
+  return deviceSpace && !drive;
+#else
+  (void)path;
+  return false;
+#endif
+}
+
 // The file a "-" stands for, where the system names it, for comparing identities.
 std::string StandardStream(const std::string& path, const char* name) {
 #ifdef _WIN32
@@ -223,7 +241,7 @@ std::string BesideConflict(const CommandLine& line) {
   const auto status = std::filesystem::status(FromUtf8(outputFile), error);
   if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
     for (const std::string& input : line.inputs) {
-      if (SameFile(outputFile, StandardStream(input, "/dev/stdin"))) {
+      if (!NamesDevice(input) && SameFile(outputFile, StandardStream(input, "/dev/stdin"))) {
         return (output == "-" ? std::string("the output (standard output)")
                               : "the output '" + output + "'") +
                " and the input '" + input + "' are the same file: the output would replace it";
@@ -240,7 +258,7 @@ std::string BesideConflict(const CommandLine& line) {
       return "the " + what + " '" + path + "' and the output '" + output + "' are the same file";
     }
     for (const std::string& input : line.inputs) {
-      if (SameFile(path, StandardStream(input, "/dev/stdin"))) {
+      if (!NamesDevice(input) && SameFile(path, StandardStream(input, "/dev/stdin"))) {
         return "the " + what + " '" + path + "' and the input '" + input +
                "' are the same file: the " + what + " would overwrite it";
       }

@@ -250,10 +250,8 @@ TEST_F(CliTest, OutputAmongTheInputsIsRefused) {
       {{"-o", "hard.c", "b.txt"}, "the output 'hard.c' and the input 'b.txt" + replace},
       {{"--form", "object", "-o", "a.bin", "a.bin"},
        "the output 'a.bin' and the input 'a.bin" + replace},
-      // `quorvel *` run again, and a folder holding the output, found by -r.
+      // `quorvel *` run again. (An output found in a folder by -r is left out instead.)
       {{"a.bin", "b.txt", "hex.cpp"}, "the output 'hex.cpp' and the input 'hex.cpp" + replace},
-      {{"-r", "-o", "sub/out.c", "sub"},
-       "the output 'sub/out.c' and the input 'sub/out.c" + replace},
   };
   WriteFile(m_dir.Path("hex.cpp"), "previous");
   const std::vector<std::string> before = test_support::Entries(m_dir.Root());

@@ -185,7 +185,7 @@ def check_snippets():
 
 def check_index_declarations():
     doc = read(os.path.join(source, "docs", "folders.md"))
-    block = re.search(r"The header\s+declares, in C and C\+\+ alike:\n\s*```c\n(.*?)\n\s*```", doc, re.S)
+    block = re.search(r"The\s+header\s+declares, in C and C\+\+ alike:\n\s*```c\n(.*?)\n\s*```", doc, re.S)
     if not block:
         fail("docs/folders.md: no block of the index's declarations")
         return

@@ -316,7 +316,9 @@ for name in 'a"b' 'a*b' "a'b" 'a;b' 'a=b' 'a|b' "$(printf 'a\tb')" 'ends\' 'ends
   rm -rf bad && mkdir bad && printf x > "bad/$name"
   "$quorvel" -r bad -o bad.c --depfile bad.d 2>err; status=$?
   [ "$status" = 2 ] || fail "depfile naming [$name]: status $status, expected 2"
-  grep -qF "quorvel: a dependency file cannot name 'bad/$name', which" err ||
+  # A control character in a name is shown escaped, in the shell's quoting.
+  shown=${name//$'\t'/\'\$\'\\t\'\'}
+  grep -qF "quorvel: a dependency file cannot name 'bad/$shown', which" err ||
     fail "depfile naming [$name]: said $(cat err)"
   [ ! -e bad.c ] && [ ! -e bad.d ] || fail "depfile naming [$name]: wrote a file"
 done
