@@ -57,7 +57,13 @@ struct Case {
   std::string compiler;     // the checker's: gcc, clang, g++, clang++
   bool index = false;       // -r --index over the folder, the checker walks the table
   bool textStored = false;  // the threshold keeps even the text as it is
+  // Compiled by mingw-w64 for 64-bit Windows and run under Wine, with zlib alone, as Debian has
+  // no libzstd for mingw-w64; `compiler` is then mingw-w64's gcc.
+  bool windows = false;
 };
+
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+constexpr const char* kMingwZlib = "/usr/x86_64-w64-mingw32/lib/libz.a";
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 
@@ -69,7 +75,9 @@ class CompressRoundTrip : public ::testing::TestWithParam<Case> {};
 std::string Checker(const Case& c, const std::vector<std::string>& names) {
   std::string text =
       "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n"
-      "#define QUORVEL_UNPACK_ZLIB\n#define QUORVEL_UNPACK_ZSTD\n#include \"d.h\"\n"
+      "#define QUORVEL_UNPACK_ZLIB\n" +
+      std::string(c.windows ? "" : "#define QUORVEL_UNPACK_ZSTD\n") +
+      "#include \"d.h\"\n"
       "static int dump(const char *name, int method, const void *data, size_t stored,\n"
       "                size_t size) {\n"
       "  char path[512];\n  FILE *file;\n  void *buffer = malloc(size ? size : 1);\n"
@@ -113,6 +121,10 @@ std::string Unpacker(const std::string& method) {
 TEST_P(CompressRoundTrip, UnpacksToEveryFile) {
   const Case& c = GetParam();
   if (!HasProgram(c.compiler)) GTEST_SKIP() << c.compiler << " is not installed";
+  if (c.windows && !HasProgram(kWine)) GTEST_SKIP() << kWine << " is not installed";
+  if (c.windows && !test_support::Exists(kMingwZlib)) {
+    GTEST_SKIP() << "no " << kMingwZlib << " (Debian's libz-mingw-w64-dev)";
+  }
   TempDir dir;
   const std::map<std::string, std::string> fixture = Fixture();
   std::filesystem::create_directories(dir.Path("in"));
@@ -126,9 +138,10 @@ TEST_P(CompressRoundTrip, UnpacksToEveryFile) {
     inputs += " " + Quoted("in/" + file);
   }
   const std::string data = c.form == "object" ? "data.o" : "data.c";
-  const std::string convert = "cd " + Quoted(dir.Path("")) + " && " + Quoted(QUORVEL_CLI) +
-                              " --form " + c.form + " --compress " + c.method + " " + c.extra +
-                              " --header d.h -o ";
+  const std::string convert =
+      "cd " + Quoted(dir.Path("")) + " && " + Quoted(QUORVEL_CLI) + " --form " + c.form +
+      " --compress " + c.method + " " + c.extra +
+      (c.windows && c.form == "object" ? " --target x86_64-w64-mingw32" : "") + " --header d.h -o ";
   const std::string what = c.index ? " -r --index files --root in in" : inputs;
   // The same inputs and options give the same bytes: the first run's are kept aside.
   ASSERT_EQ(Shell(convert + data + what), 0);
@@ -145,9 +158,16 @@ TEST_P(CompressRoundTrip, UnpacksToEveryFile) {
   sources += c.form == "object" ? " data.o" : c.form == "string" ? " -x c data.c -x none" : "";
   if (c.form == "array") sources += cxx ? " -x c++ data.c -x none" : " data.c";
   if (c.index && c.form == "object") sources += " -x c data.index.c -x none";
-  ASSERT_EQ(Shell("cd " + Quoted(dir.Path("")) + " && " + c.compiler + " -w" + sources +
-                  " -lz -lzstd -o check && ./check > listing"),
-            0);
+  // Under Wine in a prefix of its own, bounded: a crash may leave Wine's debugger waiting.
+  const std::string build = c.windows ? " -static -lz -o check.exe" : " -lz -lzstd -o check";
+  const std::string run = c.windows ? "WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
+                                      "WINEDLLOVERRIDES='mscoree,mshtml=' timeout 600 " +
+                                          std::string(kWine) + " check.exe"
+                                    : "./check";
+  ASSERT_EQ(Shell("cd " + Quoted(dir.Path("")) + " && " + c.compiler + " -w" + sources + build +
+                  " && " + run + " > listing 2> run.err"),
+            0)
+      << ReadFile(dir.Path("run.err"));
 
   std::istringstream listing(ReadFile(dir.Path("listing")));
   std::string entry;
@@ -203,7 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"array_gzip_threshold99_gcc", "array", "gzip", "--threshold 99", "gcc", false, true},
         Case{"index_array_gzip_clang", "array", "gzip", "", "clang", true},
         Case{"index_string_zstd_gcc", "string", "zstd", "", "gcc", true},
-        Case{"index_object_zlib_clangxx", "object", "zlib", "", "clang++", true}),
+        Case{"index_object_zlib_clangxx", "object", "zlib", "", "clang++", true},
+        Case{"array_gzip_mingw_wine", "array", "gzip", "", "x86_64-w64-mingw32-gcc", false, false,
+             true},
+        Case{"index_object_deflate_mingw_wine", "object", "deflate", "--level 1",
+             "x86_64-w64-mingw32-gcc", true, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.label; });
 
 // Standard input, which cannot be read twice: copied, then compressed from the copy.
