@@ -16,6 +16,7 @@ expect() {
   program=$tree/build/Debug/folder_app
   [[ -x $program ]] || program=$tree/build/folder_app
   "$program" --list >"$work/list" || fail "$generator: folder_app --list"
+  "${program/folder_app/folder_empty}" || fail "$generator, $what: the empty folder's index"
   # many/, apart: 1100 files, each holding its own number but one.
   got=$(grep -v '^many/' "$work/list")
   [[ $(grep -c '^many/' "$work/list") == 1100 ]] || fail "$generator, $what: not 1100 files in many/"
