@@ -150,8 +150,8 @@ int main(void) {
   return 0;
 }
 C
-gcc -O2 -std=c99 -c site.index.c -o site.index.o
-gcc -O2 -std=c99 driver.c site.index.o site.o -o driver
+gcc -O2 -c site.index.c -o site.index.o
+gcc -O2 driver.c site.index.o site.o -o driver
 
 for _ in $(seq "$runs"); do ./driver; done > times.txt
 respond=$(cut -d" " -f1 times.txt | median)
