@@ -31,8 +31,8 @@ int Shell(const std::string& command) {
 TEST(HttpDate, SpellsImfFixdate) {
   const std::pair<long long, const char*> kDates[] = {
       {0, "Thu, 01 Jan 1970 00:00:00 GMT"},
-      {784111777, "Sun, 06 Nov 1994 08:49:37 GMT"},   // RFC 9110's own example
-      {951782400, "Tue, 29 Feb 2000 00:00:00 GMT"},   // a leap day of a century's year
+      {784111777, "Sun, 06 Nov 1994 08:49:37 GMT"},  // RFC 9110's own example
+      {951782400, "Tue, 29 Feb 2000 00:00:00 GMT"},  // a leap day of a century's year
       {4107542399, "Sun, 28 Feb 2100 23:59:59 GMT"},
       {4107542400, "Mon, 01 Mar 2100 00:00:00 GMT"},  // 2100 is no leap year
       {1798761600, "Fri, 01 Jan 2027 00:00:00 GMT"},
@@ -278,6 +278,33 @@ INSTANTIATE_TEST_SUITE_P(
              "clang -std=c89 -pedantic-errors -Wall -Wextra -Werror main.c site.index.c site.o "
              "-o check"}),
     [](const auto& info) { return info.param.label; });
+
+// Every input holds a temporary open until the job ends: more files than the soft limit of
+// descriptors still give every file its variant.
+TEST(WebLimits, MoreFilesThanTheSoftLimitOfDescriptors) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("site"));
+  for (int i = 0; i < 300; ++i) {
+    WriteFile(dir.Path("site/f" + std::to_string(i) + ".txt"),
+              std::string(200, static_cast<char>('a' + i % 26)));
+  }
+  WriteFile(dir.Path("main.c"), kChecker);
+  const std::string root = "cd '" + dir.Root().string() + "' && ";
+  const std::string run = root + "ulimit -Sn 128 && " + QUORVEL_CLI +
+                          " --web --compress gzip --index site --header site.h -r site "
+                          "--root site -o site.c 2>err.txt";
+  ASSERT_EQ(Shell(run), 0) << ReadFile(dir.Path("err.txt"));
+  ASSERT_EQ(Shell(root + "gcc main.c site.c -o check && ./check > table.txt"), 0);
+  std::istringstream table(ReadFile(dir.Path("table.txt")));
+  size_t variants = 0;
+  for (std::string line; std::getline(table, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
+    if (fields.size() == 7 && fields[5] != "-") ++variants;
+  }
+  EXPECT_EQ(variants, 300u);
+}
 
 // The output names what it was made from: a changed --mime-types file remakes it.
 TEST(WebDepfile, NamesTheTypesFile) {
