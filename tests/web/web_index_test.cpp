@@ -188,12 +188,19 @@ struct Form {
   std::string label;
   std::string options;
   std::string compile;  // compiles main.c with the output into ./check
+  // Compiled by mingw-w64 and run under Wine, in a Wine prefix of the test's own.
+  bool windows = false;
 };
+
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+
+void PrintTo(const Form& f, std::ostream* out) { *out << f.label; }
 
 class WebForms : public ::testing::TestWithParam<Form> {};
 
 TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
   const Form& form = GetParam();
+  if (form.windows && !std::filesystem::exists(kWine)) GTEST_SKIP() << kWine << " is not installed";
   TempDir dir;
   const auto files = Fixture();
   for (const auto& [path, bytes] : files) {
@@ -213,7 +220,11 @@ TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
                           form.options;
   ASSERT_EQ(Shell(run), 0) << run;
   ASSERT_EQ(Shell(root + form.compile), 0) << form.compile;
-  ASSERT_EQ(Shell(root + "./check > table.txt"), 0);
+  const std::string check = form.windows ? "WINEPREFIX=\"$PWD/wine\" WINEDEBUG=-all "
+                                           "WINEDLLOVERRIDES='mscoree,mshtml=' timeout 600 " +
+                                               std::string(kWine) + " check.exe"
+                                         : "./check";
+  ASSERT_EQ(Shell(root + check + " > table.txt"), 0);
 
   std::istringstream table(ReadFile(dir.Path("table.txt")));
   std::string line;
@@ -225,7 +236,13 @@ TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
       {"empty.txt", "text/plain; charset=utf-8"},   {"docs/index.html", "text/html; charset=utf-8"},
       {"same1.txt", "text/plain; charset=utf-8"},   {"same2.txt", "text/plain; charset=utf-8"},
       {"table.dat", "application/x-table"}};
-  while (std::getline(table, line) && line.rfind("respond ", 0) != 0) {
+  // Windows' standard output ends lines in "\r\n".
+  const auto next = [&table, &line] {
+    if (!std::getline(table, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
+  while (next() && line.rfind("respond ", 0) != 0) {
     std::vector<std::string> fields;
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
@@ -276,7 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
              "gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror main.c site.c -o check"},
         Form{"ObjectC", "--form object -o site.o",
              "clang -std=c89 -pedantic-errors -Wall -Wextra -Werror main.c site.index.c site.o "
-             "-o check"}),
+             "-o check"},
+        // The COFF object and its index source, for Windows.
+        Form{"ObjectMingwWine", "--form object --target x86_64-w64-mingw32 -o site.obj",
+             "x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror main.c site.index.c site.obj "
+             "-o check.exe",
+             true}),
     [](const auto& info) { return info.param.label; });
 
 // Every input holds a temporary open until the job ends: more files than the soft limit of
