@@ -77,7 +77,8 @@ struct BuildOptions {
   // Set by the job when compressing or with --web, one per input.
   std::vector<StoredInput> stored;
   // With --web, each array holds the file as it is, followed by its gzip variant where one is
-  // kept (--compress gzip): the index tells where each begins.
+  // kept (--compress gzip), after the file's 0 byte with `terminator`: the index tells where
+  // each begins.
   WebOptions web;
 
   // Where input `i` (given as `path`) is read from: a temporary of its stored bytes, or itself.

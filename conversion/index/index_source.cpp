@@ -128,8 +128,10 @@ std::string WebFields(const BuildOptions& build, const std::string& key, const W
                       const std::string& data, const StoredInput& stored) {
   std::string fields;
   if (array.method == Compression::Gzip) {
-    fields += data + " + " + std::to_string(array.original) + ", " +
-              std::to_string(array.size - array.original);
+    // With --nul, the file's own 0 byte comes first (see StoredInputs).
+    const unsigned long long gap = build.terminator ? 1 : 0;
+    fields += data + " + " + std::to_string(array.original + gap) + ", " +
+              std::to_string(array.size - array.original - gap);
   } else {
     fields += "QUORVEL_INDEX_NULL, 0";
   }

@@ -163,7 +163,9 @@ void StoredInputs::StoreForWeb(const BuildOptions& build, const std::string& pat
     unsigned long long copied = 0;
     bool readFailed = false;
     const file_io::Handle variant = file_io::OpenForReading(packed.readPath);
-    if (variant != file_io::kNoFile &&
+    // With --nul the file's bytes stay a C string: its 0 byte comes before the variant.
+    const bool separated = !build.terminator || file_io::WriteFull(snapshot.handle, "", 1);
+    if (variant != file_io::kNoFile && separated &&
         CopyAll(variant, snapshot.handle, copied, readFailed, &gzipTag) && !readFailed &&
         copied == outcome.written) {
       entry.stored.method = build.compress.method;

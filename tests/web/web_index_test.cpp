@@ -172,6 +172,9 @@ int main(void) {
   int status;
   for (i = 0; i < site_count; ++i) {
     const struct site_file *f = &site_files[i];
+#ifdef EXPECT_NUL
+    if (f->data[f->size] != 0) return 3;
+#endif
     printf("%s|%lu|%lu|%s|%s|%s|%s\n", f->path, (unsigned long)f->size,
            (unsigned long)f->gzip_size, f->mime, f->etag, f->gzip_etag ? f->gzip_etag : "-",
            f->last_modified ? f->last_modified : "-");
@@ -291,6 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
              "g++ -std=c++17 -Wall -Wextra -Werror -Wno-narrowing -x c++ main.c site.cpp -o check"},
         Form{"StringC", "--form string --no-comments -o site.c",
              "gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror main.c site.c -o check"},
+        // Each file's bytes stay a C string, its variant after the 0 byte.
+        Form{"StringNulCxx", "--form string --nul -o site.cpp",
+             "clang++ -std=c++11 -Wall -Wextra -Werror -DEXPECT_NUL -x c++ main.c site.cpp "
+             "-o check"},
         Form{"ObjectC", "--form object -o site.o",
              "clang -std=c89 -pedantic-errors -Wall -Wextra -Werror main.c site.index.c site.o "
              "-o check"},
