@@ -5,7 +5,7 @@
 # malformed SOURCE_DATE_EPOCH stops with exit status 2 and writes nothing.
 # Usage: reproducible_test.sh QUORVEL MAKE_SITE PRINT_ENTRIES_C
 set -euo pipefail
-quorvel=$1 make_site=$2 printer=$3
+quorvel=$(realpath "$1") make_site=$(realpath "$2") printer=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -187,6 +187,7 @@ TEST(Respond, AcceptEncoding) {
       {"/app.js", "gzip;q=0.000", nullptr, 200, "app.js", I},
       {"/app.js", "gzip;q=0.", nullptr, 200, "app.js", I},
       {"/app.js", "gzip;Q=1", nullptr, 200, "app.js", G},
+      {"/app.js", "gzip;Q=0", nullptr, 200, "app.js", I},
       {"/app.js", "gzip;q=1.000", nullptr, 200, "app.js", G},
       {"/app.js", "gzip;q=1.0", nullptr, 200, "app.js", G},
       {"/app.js", "identity;q=0, gzip", nullptr, 200, "app.js", G},
