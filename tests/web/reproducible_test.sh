@@ -6,6 +6,10 @@
 # Usage: reproducible_test.sh QUORVEL MAKE_SITE PRINT_ENTRIES_C
 set -euo pipefail
 quorvel=$(realpath "$1") make_site=$(realpath "$2") printer=$(realpath "$3")
+if ! command -v gcc > /dev/null; then
+  echo "reproducible_test: gcc is not installed: skipped"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
