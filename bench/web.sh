@@ -4,7 +4,8 @@
 # table for the path, the body hashed on every request for its ETag (FNV-1a, 64 bits), strstr
 # for "gzip" in Accept-Encoding. Both answer the same stream of requests (a browser's
 # Accept-Encoding, a third revalidating with the ETag they were given, a tenth of paths absent);
-# ns per request, the median of RUNS runs, and the ratio.
+# ns per request, the median of RUNS runs, and the ratios; and the hand-written way once more
+# with its ETags hashed once at start, to show what the look-up and parsing cost alone.
 #   bench/web.sh [QUORVEL_BINARY] [RUNS]
 # Needs gcc and python3.
 set -euo pipefail
@@ -49,6 +50,8 @@ cat > driver.c <<'C'
 #include "site.h"
 
 #define REQUESTS 200000
+/* Hashing every body is slow enough that fewer requests give as steady a figure. */
+#define HASHED_REQUESTS 20000
 
 /* What a hand-written server does with the same table. */
 struct answer {
@@ -74,21 +77,26 @@ static void Fnv1a(const unsigned char *data, size_t size, char *etag) {
   sprintf(etag, "\"%016llx\"", hash);
 }
 
+/* The ETags hashed once at start, for the variant that keeps them. */
+static char (*kept)[2][20];
+
 static int ByHand(const char *path, const char *accept, const char *if_none_match,
-                  struct answer *out) {
+                  struct answer *out, int keep) {
   const struct site_file *file;
+  int gzip;
   memset(out, 0, sizeof *out);
   if (*path == '/') ++path;
   file = Scan(path);
   if (file == NULL) return out->status = 404;
-  out->body = file->data;
-  out->body_size = file->size;
-  if (accept != NULL && strstr(accept, "gzip") != NULL && file->gzip != NULL) {
-    out->body = file->gzip;
-    out->body_size = file->gzip_size;
-    out->content_encoding = "gzip";
+  gzip = accept != NULL && strstr(accept, "gzip") != NULL && file->gzip != NULL;
+  out->body = gzip ? file->gzip : file->data;
+  out->body_size = gzip ? file->gzip_size : file->size;
+  out->content_encoding = gzip ? "gzip" : NULL;
+  if (keep) {
+    strcpy(out->etag, kept[file - site_files][gzip]);
+  } else {
+    Fnv1a(out->body, out->body_size, out->etag);
   }
-  Fnv1a(out->body, out->body_size, out->etag);
   if (if_none_match != NULL && strcmp(if_none_match, out->etag) == 0) {
     out->body = NULL;
     out->body_size = 0;
@@ -109,44 +117,59 @@ static char hand_tag_text[REQUESTS][20];
 
 int main(void) {
   const char *const accept = "gzip, deflate, br, zstd";
-  unsigned long long seed = 1, sum[2] = {0, 0};
-  double start, per_request[2];
+  unsigned long long seed = 1, sum = 0;
+  double start, per_request[3];
   size_t i;
+  kept = malloc(site_count * sizeof *kept);
+  for (i = 0; i < site_count; ++i) {
+    Fnv1a(site_files[i].data, site_files[i].size, kept[i][0]);
+    if (site_files[i].gzip != NULL) Fnv1a(site_files[i].gzip, site_files[i].gzip_size, kept[i][1]);
+  }
   for (i = 0; i < REQUESTS; ++i) {
     const struct site_file *file;
+    struct site_response response;
+    struct answer answer;
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     file = &site_files[(seed >> 33) % site_count];
-    if ((seed >> 20) % 10 == 0) {
-      sprintf(paths[i], "/%s.old", file->path);
-    } else {
-      sprintf(paths[i], "/%s", file->path);
-    }
+    sprintf(paths[i], (seed >> 20) % 10 == 0 ? "/%s.old" : "/%s", file->path);
     /* A third revalidate, each with the tag its own server gave. */
     if ((seed >> 24) % 3 == 0) {
-      struct answer answer;
       tags[i] = file->gzip_etag != NULL ? file->gzip_etag : file->etag;
-      ByHand(paths[i], accept, NULL, &answer);
+      ByHand(paths[i], accept, NULL, &answer, 0);
       strcpy(hand_tag_text[i], answer.etag);
       hand_tags[i] = hand_tag_text[i];
+    }
+    /* Both ways give the same answers, or the comparison means nothing. */
+    site_respond(paths[i], accept, tags[i], &response);
+    ByHand(paths[i], accept, hand_tags[i], &answer, 1);
+    if (response.status != answer.status || response.body != answer.body ||
+        response.body_size != answer.body_size) {
+      fprintf(stderr, "driver: %s answered %d and by hand %d\n", paths[i], response.status,
+              answer.status);
+      return 1;
     }
   }
   start = Seconds();
   for (i = 0; i < REQUESTS; ++i) {
     struct site_response out;
-    sum[0] += (unsigned long long)site_respond(paths[i], accept, tags[i], &out) + out.body_size;
+    sum += (unsigned long long)site_respond(paths[i], accept, tags[i], &out) + out.body_size;
   }
   per_request[0] = (Seconds() - start) / REQUESTS;
   start = Seconds();
+  for (i = 0; i < HASHED_REQUESTS; ++i) {
+    struct answer out;
+    sum += (unsigned long long)ByHand(paths[i], accept, hand_tags[i], &out, 0) + out.body_size;
+  }
+  per_request[1] = (Seconds() - start) / HASHED_REQUESTS;
+  start = Seconds();
   for (i = 0; i < REQUESTS; ++i) {
     struct answer out;
-    sum[1] += (unsigned long long)ByHand(paths[i], accept, hand_tags[i], &out) + out.body_size;
+    sum += (unsigned long long)ByHand(paths[i], accept, hand_tags[i], &out, 1) + out.body_size;
   }
-  per_request[1] = (Seconds() - start) / REQUESTS;
-  if (sum[0] != sum[1]) {
-    fprintf(stderr, "driver: the two ways answered differently (%llu, %llu)\n", sum[0], sum[1]);
-    return 1;
-  }
-  printf("%.1f %.1f\n", per_request[0] * 1e9, per_request[1] * 1e9);
+  per_request[2] = (Seconds() - start) / REQUESTS;
+  /* The sum keeps the calls from being optimised away. */
+  printf("%.1f %.1f %.1f %llu\n", per_request[0] * 1e9, per_request[1] * 1e9,
+         per_request[2] * 1e9, sum % 10);
   return 0;
 }
 C
@@ -155,7 +178,12 @@ gcc -O2 driver.c site.index.o site.o -o driver
 
 for _ in $(seq "$runs"); do ./driver; done > times.txt
 respond=$(cut -d" " -f1 times.txt | median)
-by_hand=$(cut -d" " -f2 times.txt | median)
-du -sk site | awk '{ printf "folder: 300 files, %.1f MiB; 200,000 requests a run, the median of '"$runs"' runs\n", $1 / 1024 }'
-awk -v r="$respond" -v h="$by_hand" 'BEGIN {
-  printf "per request: site_respond %.0f ns, by hand (scan, FNV-1a of the body, strstr) %.0f ns: %.0fx faster\n", r, h, h / r }'
+hashed=$(cut -d" " -f2 times.txt | median)
+kept=$(cut -d" " -f3 times.txt | median)
+du -sk site | awk -v runs="$runs" '{
+  printf "folder: 300 files, %.1f MiB; the median of %d runs\n", $1 / 1024, runs }'
+awk -v r="$respond" -v h="$hashed" -v k="$kept" 'BEGIN {
+  printf "per request                                       ns      ratio to site_respond\n"
+  printf "site_respond                               %9.0f      1.0x\n", r
+  printf "by hand: scan, FNV-1a of the body, strstr  %9.0f  %8.1fx\n", h, h / r
+  printf "by hand, its ETags hashed once at start    %9.0f  %8.1fx\n", k, k / r }'
