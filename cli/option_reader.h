@@ -34,6 +34,9 @@ enum Id : int {
   kCompress,
   kLevel,
   kThreshold,
+  kWeb,
+  kMimeTypes,
+  kMtime,
 };
 
 struct Given {
