@@ -444,6 +444,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
          : id == options::kDepfile ? line.depfilePath
                                    : build.indexSourcePath) = value;
         break;
+      case options::kExclude:
+      case options::kInclude:
+        if (std::string error;
+            !(id == options::kExclude
+                  ? line.filter.Exclude(value, path_glob::SystemSyntax(), error)
+                  : line.filter.Include(value, path_glob::SystemSyntax(), error))) {
+          return UsageError(options::LongName(id) + " '" + value + "': " + error);
+        }
+        break;
       case options::kName:
         if (!IsIdentifier(value)) {
           return UsageError("invalid name '" + value +

@@ -32,6 +32,14 @@ char32_t NextCharacter(std::string_view text, size_t& at) {
   return c;
 }
 
+template <typename Element>
+Element Make(typename Element::Kind kind, char byte = 0) {
+  Element element;
+  element.kind = kind;
+  element.byte = static_cast<unsigned char>(byte);
+  return element;
+}
+
 char32_t Lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 char32_t Upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
@@ -86,7 +94,7 @@ bool Pattern::Compile(std::string_view text, Syntax syntax, std::string& error) 
         error = "'\\' at the end escapes nothing";
         return false;
       }
-      elements.push_back({Element::Literal, static_cast<unsigned char>(text[at + 1])});
+      elements.push_back(Make<Element>(Element::Literal, text[at + 1]));
       at += 2;
       continue;
     }
@@ -100,22 +108,22 @@ bool Pattern::Compile(std::string_view text, Syntax syntax, std::string& error) 
         continue;
       }
       if (elements.empty() || elements.back().kind != Element::Star) {
-        elements.push_back({Element::Star});
+        elements.push_back(Make<Element>(Element::Star));
       }
       ++at;
       continue;
     }
     if (c == '?') {
-      elements.push_back({Element::One});
+      elements.push_back(Make<Element>(Element::One));
       ++at;
       continue;
     }
     if (c != '[') {
-      elements.push_back({Element::Literal, static_cast<unsigned char>(c)});
+      elements.push_back(Make<Element>(Element::Literal, c));
       ++at;
       continue;
     }
-    Element set{Element::Class};
+    Element set = Make<Element>(Element::Class);
     size_t i = at + 1;
     if (i < end && (text[i] == '!' || text[i] == '^')) {
       set.negated = true;
@@ -249,7 +257,7 @@ bool Pattern::Matches(std::string_view path, bool folder) const {
 }
 
 bool Filter::Add(bool exclusion, const std::string& text, Syntax syntax, std::string& error) {
-  Entry entry{exclusion, text, {}};
+  Entry entry{exclusion, text, {}, false};
   if (!entry.pattern.Compile(text, syntax, error)) return false;
   m_including = m_including || !exclusion;
   m_entries.push_back(std::move(entry));
