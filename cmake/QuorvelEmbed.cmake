@@ -2,10 +2,13 @@
 #               [NAMES <id>...] [PREFIX <p>] [HEADER <name.h>]
 #               [TYPE <type>] [FORM auto|array|string|object] [ALIGN <n>] [NUL] [COMMENTS]
 #               [COMPRESS gzip|zlib|deflate|zstd [LEVEL <n>]])
-# quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] INDEX <name> [PREFIX <p>] ...)
+# quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] [EXCLUDE <glob>...]
+#               [INCLUDE <glob>...] INDEX <name> [PREFIX <p>] ...)
 #
 # DIRECTORY embeds every file beneath <dir> (or those whose path beneath it matches a GLOB
-# pattern, such as *.html or shaders/*.glsl), named after that path, with an index by that path:
+# pattern, such as *.html or shaders/*.glsl, and that EXCLUDE and INCLUDE keep, read as quorvel
+# -r --exclude --include reads them: EXCLUDE *.map node_modules drafts/), named after that path,
+# with an index by that path:
 # <name>_files, <name>_count and <name>_find() (see quorvel --index). The files are globbed with
 # CONFIGURE_DEPENDS, which every generator checks at each build, so a file added or removed
 # re-embeds the folder; the list is also kept in a file the rule depends on, so that a removal
