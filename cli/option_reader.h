@@ -34,6 +34,8 @@ enum Id : int {
   kCompress,
   kLevel,
   kThreshold,
+  kExclude,
+  kInclude,
   kWeb,
   kMimeTypes,
   kMtime,

@@ -66,15 +66,26 @@ const char kUsage[] =
     "                            x86_64-apple-darwin, aarch64-apple-darwin\n"
     "      --visibility V        default, or hidden: the object's symbols stay inside a shared\n"
     "                            library linked from it (ELF and Mach-O)\n"
-    "  -r, --recursive           a FILE that is a folder gives every file beneath it, in\n"
-    "                            byte-wise order of their paths; links followed, loops and\n"
-    "                            special files skipped and told\n"
+    "  -r, --recursive           a FILE that is a folder gives every file beneath it, hidden\n"
+    "                            ones (.name) too, in byte-wise order of their paths; links\n"
+    "                            followed, loops and special files skipped and told\n"
     "      --index NAME          with --header, a table of the files by path relative to\n"
     "                            --root and NAME_find(\"css/main.css\"), NULL when absent\n"
     "                            (with --form object, in a C source beside it: hex.index.c)\n"
     "      --index-source FILE.c where --form object writes the index's C source\n"
     "      --root DIR            where the index's paths start, default the current folder\n"
     "      --depfile FILE        also a Make/Ninja dependency file naming every input\n"
+    "      --exclude GLOB        with -r, leave out each file found whose path or a folder\n"
+    "                            above it matches GLOB (the path is the key with --index,\n"
+    "                            else the path beneath the folder): --exclude '*.map'\n"
+    "                            --exclude node_modules --exclude 'drafts/'; repeatable\n"
+    "      --include GLOB        with -r, keep only the files found whose path matches some\n"
+    "                            --include (and no --exclude, which wins); repeatable.\n"
+    "                            GLOB: * and ? within a name, [a-z] [!a], ** for any folders\n"
+    "                            (assets/**/*.png), \\ escaping (on Windows a separator, and\n"
+    "                            letters match in either case); a GLOB without '/' matches\n"
+    "                            the name at any depth; a trailing '/' matches folders only.\n"
+    "                            Hidden files stay unless left out: --exclude '.*'\n"
     "      --compress METHOD     store each FILE compressed: gzip (a gzip member, to send as\n"
     "                            Content-Encoding: gzip), zlib, deflate (raw) or zstd; none\n"
     "                            stores as is. NAME_size is then the FILE's own size, NAME\n"
@@ -463,6 +474,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
          : id == options::kRoot    ? line.rootPath
          : id == options::kDepfile ? line.depfilePath
                                    : build.indexSourcePath) = value;
+        break;
+      case options::kExclude:
+      case options::kInclude:
+        if (std::string error;
+            !(id == options::kExclude
+                  ? line.filter.Exclude(value, path_glob::SystemSyntax(), error)
+                  : line.filter.Include(value, path_glob::SystemSyntax(), error))) {
+          return UsageError(options::LongName(id) + " '" + value + "': " + error);
+        }
         break;
       case options::kName:
         if (!IsIdentifier(value)) {
