@@ -151,18 +151,20 @@ void CheckAnswer(const Request& r, const site_response& out, int returned) {
   }
 }
 
-// Answers the request twice: into a response holding another request's answer (a field the
-// function leaves unset shows), then into a cleared one (it must keep no state); both must be
-// the expected answer.
+// Answers the request twice: into a response holding the answer of a request that wants gzip
+// (a field the function leaves unset shows), then into a cleared one after a request that
+// refuses gzip and matches its ETag; both must be the expected answer, as the function keeps no
+// state.
 void Check(const Request& r) {
   const std::string inm = Expand(r.ifNoneMatch, site_find(r.file ? r.file : "app.js"));
   SCOPED_TRACE("path '" + Text(r.path) + "', Accept-Encoding '" + Text(r.acceptEncoding) +
                "', If-None-Match '" + (r.ifNoneMatch ? inm : "(NULL)") + "'");
   const char* condition = r.ifNoneMatch != nullptr ? inm.c_str() : nullptr;
   site_response out;
-  site_respond("/index.html", "gzip", nullptr, &out);
+  site_respond("/index.html", "identity;q=0, gzip", nullptr, &out);
   int returned = site_respond(r.path, r.acceptEncoding, condition, &out);
   CheckAnswer(r, out, returned);
+  site_respond("/app.js", "gzip;q=0", "*", &out);
   std::memset(&out, 0, sizeof out);
   returned = site_respond(r.path, r.acceptEncoding, condition, &out);
   CheckAnswer(r, out, returned);
@@ -280,6 +282,8 @@ TEST(Respond, IfNoneMatch) {
 // The request target's path: one leading '/' optional, the query and fragment dropped, %XX
 // decoded, a folder answered by its index.html.
 TEST(Respond, Paths) {
+  const std::string longPath = "/" + std::string(300, 'a');
+  const std::string longFolder = "/" + std::string(40, 'a') + "/";
   const Request requests[] = {
       {"/", nullptr, nullptr, 200, "index.html"},
       {"", nullptr, nullptr, 200, "index.html"},
@@ -295,6 +299,12 @@ TEST(Respond, Paths) {
       {"/a b.txt", nullptr, nullptr, 200, "a b.txt"},
       {"/a%20b%2etxt", nullptr, nullptr, 200, "a b.txt"},
       {"/%61pp.js", nullptr, nullptr, 200, "app.js"},
+      // Longer than any key until decoded.
+      {"/%61%70%70%2E%6A%73", nullptr, nullptr, 200, "app.js"},
+      // Longer than any key: nothing to find, and nothing written past a buffer.
+      {longPath.c_str(), nullptr, nullptr, 404, nullptr},
+      {longFolder.c_str(), nullptr, nullptr, 404, nullptr},
+      {"/sub/index.htmlx", nullptr, nullptr, 404, nullptr},
       {"/empty.txt", nullptr, nullptr, 200, "empty.txt"},
       {"/logo.png", nullptr, nullptr, 200, "logo.png"},
       {"%zz", nullptr, nullptr, 404, nullptr},
