@@ -2,8 +2,10 @@
 // gzip under SOURCE_DATE_EPOCH=784111777, and linked here as C89 from gcc or clang, or as C++:
 // one program per build, all from this file. Each request of the tables is answered twice, the
 // answer checked against RFC 9110 (12.5.3 Accept-Encoding, 13.1.2 If-None-Match, 8.8.3 ETag)
-// and, where the RFC leaves the choice to the server, the web index's own: an unlisted identity
-// weighs 1, gzip wins a tie, malformed members are passed over, a folder is its index.html.
+// and, where the RFC leaves the choice to the server, the web index's own: no Accept-Encoding
+// means identity, an unlisted identity weighs 1, gzip wins a tie, an element with a malformed
+// weight is passed over, If-None-Match is read up to its first malformed member, a folder is
+// its index.html.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
