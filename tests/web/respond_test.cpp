@@ -272,6 +272,12 @@ TEST(Respond, IfNoneMatch) {
       {"/app.js", nullptr, "{id}, x", 304, "app.js", I},
       {"/app.js", nullptr, "{bare}", 200, "app.js", I},
       {"/app.js", nullptr, "\"x\", {bare}, {id}", 200, "app.js", I},
+      // A member is malformed as a whole: the tag followed by more is no match (8.8.3's
+      // entity-tag ends at its closing quote); an opaque tag holds no space (etagc is VCHAR
+      // but '"', and obs-text).
+      {"/app.js", nullptr, "{id}x", 200, "app.js", I},
+      {"/app.js", nullptr, "{id} \"x\"", 200, "app.js", I},
+      {"/app.js", nullptr, "\"x y\", {id}", 200, "app.js", I},
       // "W/" is case-sensitive, as are the tags themselves.
       {"/app.js", nullptr, "w/{id}", 200, "app.js", I},
       {"/app.js", nullptr, "{ID}", 200, "app.js", I},
