@@ -257,6 +257,9 @@ TEST(Respond, IfNoneMatch) {
       {"/app.js", nullptr, "\"x\",W/\"y\",{id}", 304, "app.js", I},
       {"/app.js", nullptr, " \"x\" ,\t{id} ", 304, "app.js", I},
       {"/app.js", nullptr, "{id}, \"x\"", 304, "app.js", I},
+      // Empty list elements are passed over (5.6.1); obs-text is part of an opaque tag.
+      {"/app.js", nullptr, ", ,{id}", 304, "app.js", I},
+      {"/app.js", nullptr, "\"caf\xc3\xa9\", {id}", 304, "app.js", I},
       {"/app.js", nullptr, "\"x\", W/\"y\"", 200, "app.js", I},
       {"/app.js", nullptr, "{logo}", 200, "app.js", I},
       {"/app.js", nullptr, "", 200, "app.js", I},
