@@ -285,6 +285,7 @@ static void serve(int fd) {
   int head_only;
   int status = read_request(fd, deadline);
   if (status == 0) status = parse_request(&parsed);
+  deadline = now_ms() + CLIENT_MS;
   if (status != 0) {
     refuse(fd, status, 0, deadline);
     return;
