@@ -52,6 +52,9 @@ std::string ExpandFolders(CommandLine& line) {
   if (!line.depfilePath.empty() && line.settings.outputPath == "-") {
     return "--depfile names the output's inputs for a build, which needs -o FILE";
   }
+  if (!line.filter.Empty() && !line.recursive) {
+    return "--exclude and --include choose among the files that -r finds in folders: give -r";
+  }
   if (line.recursive) {
     const std::vector<file_io::FileId> outputs = OwnOutputs(line);
     const auto isOutput = [&outputs](const std::string& path) {
@@ -65,7 +68,20 @@ std::string ExpandFolders(CommandLine& line) {
         line.nameSources.push_back(input);
         continue;
       }
-      folder_walk::Found found = folder_walk::Walk(input);
+      // Patterns match the key where there is an index, as a program finds the file by it, and
+      // else the path beneath the folder.
+      folder_walk::Take take;
+      if (!line.filter.Empty()) {
+        take = [&line, indexed](const std::string& path, const std::string& beneath, bool folder) {
+          std::string matched = beneath;
+          std::string error;
+          if (indexed && !index_source::Key(path, line.rootPath, matched, error)) {
+            matched = beneath;  // outside the root: refused once the keys are worked out
+          }
+          return folder ? line.filter.KeepsFolder(matched) : line.filter.KeepsFile(matched);
+        };
+      }
+      folder_walk::Found found = folder_walk::Walk(input, take);
       for (size_t i = 0; i < found.files.size(); ++i) {
         if (isOutput(found.files[i])) {
           line.warnings.push_back(Shown(found.files[i]) +
@@ -79,11 +95,21 @@ std::string ExpandFolders(CommandLine& line) {
       line.skipped.insert(line.skipped.end(), found.skipped.begin(), found.skipped.end());
     }
     line.inputs = std::move(inputs);
+    // A pattern that matched nothing at all is most likely mistyped; what the patterns left out
+    // is what was asked for, and is not told file by file.
+    for (const path_glob::Filter::Given& unused : line.filter.Unused()) {
+      line.warnings.push_back(
+          EscapedInQuotes(std::string(unused.exclusion ? "--exclude" : "--include") + " '" +
+                          unused.text + "' matches nothing in the folders walked"));
+    }
     // An empty folder of optional files is normal where an index finds them: its index has no
     // entries. Without one there would be nothing to declare or compile.
     if (line.inputs.empty()) {
-      if (!indexed && line.skipped.empty()) return "no files in the folders given";
-      if (indexed) line.warnings.push_back("no files in the folders given: the index is empty");
+      const std::string none =
+          line.filter.Empty() ? "no files in the folders given"
+                              : "no files in the folders given that --exclude and --include keep";
+      if (!indexed && line.skipped.empty()) return none;
+      if (indexed) line.warnings.push_back(none + ": the index is empty");
     }
   }
   if (indexed) {

@@ -31,6 +31,8 @@ const option kLongOptions[] = {
     {"index-source", required_argument, nullptr, kIndexSource},
     {"root", required_argument, nullptr, kRoot},
     {"depfile", required_argument, nullptr, kDepfile},
+    {"exclude", required_argument, nullptr, kExclude},
+    {"include", required_argument, nullptr, kInclude},
     {"compress", required_argument, nullptr, kCompress},
     {"level", required_argument, nullptr, kLevel},
     {"threshold", required_argument, nullptr, kThreshold},

@@ -34,6 +34,8 @@ enum Id : int {
   kCompress,
   kLevel,
   kThreshold,
+  kExclude,
+  kInclude,
 };
 
 struct Given {

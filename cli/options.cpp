@@ -74,6 +74,17 @@ const char kUsage[] =
     "      --index-source FILE.c where --form object writes the index's C source\n"
     "      --root DIR            where the index's paths start, default the current folder\n"
     "      --depfile FILE        also a Make/Ninja dependency file naming every input\n"
+    "      --exclude GLOB        with -r, leave out each file found whose path or a folder\n"
+    "                            above it matches GLOB (the path is the key with --index,\n"
+    "                            else the path beneath the folder): --exclude '*.map'\n"
+    "                            --exclude node_modules --exclude 'drafts/'; repeatable\n"
+    "      --include GLOB        with -r, keep only the files found whose path matches some\n"
+    "                            --include (and no --exclude, which wins); repeatable.\n"
+    "                            GLOB: * and ? within a name, [a-z] [!a], ** for any folders\n"
+    "                            (assets/**/*.png), \\ escaping (on Windows a separator, and\n"
+    "                            letters match in either case); a GLOB without '/' matches\n"
+    "                            the name at any depth; a trailing '/' matches folders only.\n"
+    "                            Hidden files are found as any other unless left out ('.*')\n"
     "      --compress METHOD     store each FILE compressed: gzip (a gzip member, to send as\n"
     "                            Content-Encoding: gzip), zlib, deflate (raw) or zstd; none\n"
     "                            stores as is. NAME_size is then the FILE's own size, NAME\n"
@@ -443,6 +454,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
          : id == options::kRoot    ? line.rootPath
          : id == options::kDepfile ? line.depfilePath
                                    : build.indexSourcePath) = value;
+        break;
+      case options::kExclude:
+      case options::kInclude:
+        if (std::string error;
+            !(id == options::kExclude
+                  ? line.filter.Exclude(value, path_glob::SystemSyntax(), error)
+                  : line.filter.Include(value, path_glob::SystemSyntax(), error))) {
+          return UsageError(options::LongName(id) + " '" + value + "': " + error);
+        }
         break;
       case options::kName:
         if (!IsIdentifier(value)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
+#include "conversion/index/path_glob.h"
 
 struct CommandLine {
   enum class Action { Convert, Help, Version, UsageError };
@@ -17,6 +18,7 @@ struct CommandLine {
 
   // Folders and the index (cli/folder_inputs.cpp).
   bool recursive = false;                // -r: a FILE that is a folder gives the files beneath it
+  path_glob::Filter filter;              // --exclude, --include: which files -r keeps
   std::string indexName;                 // --index
   std::string rootPath;                  // --root: where the index's keys start; empty for "."
   std::string depfilePath;               // --depfile

@@ -43,7 +43,12 @@ bool Examine(const std::string& path, DWORD& attributes, file_io::FileId& id) {
 struct Walker {
   std::string root;  // as given, with one '/' after it (none after "" for ".")
   Found& found;
+  const Take& take;
   std::vector<file_io::FileId> ancestors;  // the folders being walked, to spot loops
+
+  bool Taken(const std::string& path, const std::string& beneath, bool folder) const {
+    return !take || take(path, beneath, folder);
+  }
 
   std::string Path(const std::string& beneath) const { return root + beneath; }
 
@@ -93,6 +98,7 @@ struct Walker {
     file_io::FileId id;
     if (!Examine(path, attributes, id)) {
       const DWORD error = GetLastError();
+      if (!Taken(path, beneath, false)) return;
       const DWORD own = GetFileAttributesW(file_io::SystemPath(path).c_str());
       const bool link = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
                         own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -101,6 +107,7 @@ struct Walker {
                                            : ": " + file_io::LastError() + " (skipped)"));
       return;
     }
+    if (!Taken(path, beneath, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) return;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       found.files.push_back(path);
       found.beneath.push_back(beneath);
@@ -121,7 +128,12 @@ struct Walker {
 struct Walker {
   std::string root;  // as given, with one '/' after it (none after "" for ".")
   Found& found;
+  const Take& take;
   std::vector<fs::path> ancestors;  // the folders being walked, canonical, to spot loops
+
+  bool Taken(const std::string& path, const std::string& beneath, bool folder) const {
+    return !take || take(path, beneath, folder);
+  }
 
   std::string Path(const std::string& beneath) const { return root + beneath; }
 
@@ -149,6 +161,7 @@ struct Walker {
     const std::string path = Path(beneath);
     std::error_code error;
     const fs::file_status status = fs::status(FromUtf8(path), error);
+    if (!Taken(path, beneath, !error && fs::is_directory(status))) return;
     if (error || !fs::exists(status)) {
       const bool link = fs::is_symlink(fs::symlink_status(FromUtf8(path), error));
       found.skipped.push_back(path + (link ? ": a symbolic link to nothing (skipped)"
@@ -193,7 +206,7 @@ bool IsFolder(const std::string& path) {
 #endif
 }
 
-Found Walk(const std::string& folder) {
+Found Walk(const std::string& folder, const Take& take) {
   Found found;
   std::string root = folder;
 #ifdef _WIN32
@@ -216,7 +229,7 @@ Found Walk(const std::string& folder) {
     root += '/';
 #endif
   }
-  Walker walker{root, found, {}};
+  Walker walker{root, found, take, {}};
 #ifdef _WIN32
   DWORD attributes = 0;
   file_io::FileId id;

@@ -2,6 +2,7 @@
 // of their paths; whatever is left out is said.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ struct Found {
 // On Windows the folders are listed by the system's own calls, through \\?\ where a path is
 // long or a name is one the system would take otherwise (CON, "trail."), so that every path
 // length and name is walked.
-Found Walk(const std::string& folder);
+// `take`, when given, is asked about each entry by its path as found and its path beneath the
+// folder: a file (or whatever is not a folder) it refuses is left out without a word, and so is
+// a folder it refuses, which is not walked.
+using Take = std::function<bool(const std::string& path, const std::string& beneath, bool folder)>;
+Found Walk(const std::string& folder, const Take& take = nullptr);
 
 // Whether `path` is a folder to walk, links followed ("-" is standard input).
 bool IsFolder(const std::string& path);
