@@ -128,7 +128,9 @@ std::string ExpandFolders(CommandLine& line) {
   // Before anything is written: a path the depfile cannot hold stops the run, rather than
   // leaving an output that no build would remake.
   std::string error;
-  if (!line.depfilePath.empty() && !index_source::Depfile(line.settings.outputPath, line.inputs,
+  std::vector<std::string> madeFrom = line.inputs;
+  madeFrom.insert(madeFrom.end(), line.alsoReads.begin(), line.alsoReads.end());
+  if (!line.depfilePath.empty() && !index_source::Depfile(line.settings.outputPath, madeFrom,
                                                           line.folders, line.depfileText, error)) {
     return error;
   }
@@ -140,7 +142,7 @@ std::vector<std::string> IndexedNames(const CommandLine& line, const std::string
   // files come from folders, globs or the command line; the program finds them by path, so the
   // names are made to fit rather than refused.
   return index_names::Names(line.settings.build.indexKeys, prefix, line.settings.build.sizeSymbols,
-                            index_source::Symbols(line.indexName));
+                            index_source::Symbols(line.indexName, line.settings.build.web.enabled));
 }
 
 std::string CheckIndexNames(CommandLine& line) {
@@ -150,7 +152,8 @@ std::string CheckIndexNames(CommandLine& line) {
            "': expected a C identifier (letters, digits, _; no digit first)";
   }
   const std::vector<std::string>& names = line.settings.build.names;
-  for (const std::string& symbol : index_source::Symbols(line.indexName)) {
+  for (const std::string& symbol :
+       index_source::Symbols(line.indexName, line.settings.build.web.enabled)) {
     if (const std::string_view hazard = NameHazard(symbol); !hazard.empty()) {
       return "--index " + line.indexName + " gives the name '" + symbol + "', " +
              std::string(hazard);

@@ -36,6 +36,9 @@ const option kLongOptions[] = {
     {"compress", required_argument, nullptr, kCompress},
     {"level", required_argument, nullptr, kLevel},
     {"threshold", required_argument, nullptr, kThreshold},
+    {"web", no_argument, nullptr, kWeb},
+    {"mime-types", required_argument, nullptr, kMimeTypes},
+    {"mtime", no_argument, nullptr, kMtime},
     {nullptr, 0, nullptr, 0},
 };
 // '-': FILEs come back in place (code 1) whatever POSIXLY_CORRECT says, so options may follow

@@ -36,6 +36,9 @@ enum Id : int {
   kThreshold,
   kExclude,
   kInclude,
+  kWeb,
+  kMimeTypes,
+  kMtime,
 };
 
 struct Given {

@@ -10,6 +10,7 @@
 #include "cli/object_options.h"
 #include "cli/option_reader.h"
 #include "cli/shown_names.h"
+#include "cli/web_options.h"
 #include "conversion/compress/compressor.h"
 #include "conversion/files/utf8_path.h"
 #include "conversion/files/windows_path.h"
@@ -93,6 +94,14 @@ const char kUsage[] =
     "                            zstd (default 3)\n"
     "      --threshold P         keep a FILE compressed only when that saves at least P percent\n"
     "                            of its size, 0..99 (default 10); else it is stored as is\n"
+    "      --web                 with --index, what a server sends beside each file: its\n"
+    "                            type, a strong ETag, Last-Modified, and with --compress gzip\n"
+    "                            a gzip variant beside the bytes as they are; and\n"
+    "                            NAME_respond(path, accept_encoding, if_none_match, &out)\n"
+    "      --mime-types FILE     types by extension in mime.types format, before the built-in\n"
+    "                            table (unknown: application/octet-stream)\n"
+    "      --mtime               Last-Modified from the files' own times (no later than\n"
+    "                            SOURCE_DATE_EPOCH); without it, SOURCE_DATE_EPOCH or none\n"
     "\n"
     "Exit status: 0 when every FILE was converted; 1 when a FILE was skipped or cut short\n"
     "(the output still holds the others) or an output could not be written; 2 for a usage\n"
@@ -376,6 +385,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::string threshold;
   bool levelGiven = false;
   bool thresholdGiven = false;
+  std::string mediaTypesPath;
   for (const auto& [id, value] : read.options) {
     // Every option of the second group of --help counts, whatever its value.
     forBuilds = forBuilds || (id != options::kOutput && id != options::kBytesPerLine &&
@@ -441,6 +451,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         threshold = value;
         thresholdGiven = true;
         break;
+      case options::kWeb:
+        build.web.enabled = true;
+        break;
+      case options::kMimeTypes:
+        if (value.empty()) return UsageError("the value of --mime-types is empty");
+        mediaTypesPath = value;
+        break;
+      case options::kMtime:
+        build.web.fileTimes = true;
+        break;
       case options::kHeader:
         if (value.empty()) return UsageError("the header name is empty");
         line.headerPath = value;
@@ -502,6 +522,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (build.Compressing()) build.sizeSymbols = true;
   build.requested = forBuilds;
   if (std::string error = ObjectDefaults(line, outputGiven); !error.empty()) {
+    return UsageError(error);
+  }
+  if (std::string error = ReadWebOptions(line, mediaTypesPath); !error.empty()) {
     return UsageError(error);
   }
   if (std::string error = ExpandFolders(line); !error.empty()) return UsageError(error);

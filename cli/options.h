@@ -27,6 +27,7 @@ struct CommandLine {
   std::vector<std::string> folders;      // every folder walked, for the depfile
   std::vector<std::string> skipped;      // "PATH: reason (skipped)" for entries left out
   std::string depfileText;               // what --depfile holds, known before anything is written
+  std::vector<std::string> alsoReads;    // files the output is made from besides the inputs
 };
 
 // Replaces every folder among the inputs by the files beneath it (with -r), finds the index's

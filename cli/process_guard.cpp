@@ -12,6 +12,7 @@ void PrepareProcess() {}
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,14 @@ void PrepareProcess() {
     }
   }
   signal(SIGXFSZ, SIG_IGN);
+  // --compress and --web hold a temporary open per input until the job ends: a folder of more
+  // files than the usual soft limit of 1024 descriptors takes the hard limit, as the system
+  // allows any process to.
+  struct rlimit files {};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   for (const int ending : kEndingSignals) {
     struct sigaction previous {};
     sigaction(ending, nullptr, &previous);

@@ -4,5 +4,6 @@
 
 // Opens descriptors 0-2 on /dev/null where they are closed, so that no file the run opens takes
 // their place; removes an unfinished output on SIGINT, SIGTERM and SIGHUP, then ends as the
-// signal would; lets a file size limit fail a write (EFBIG) instead of killing the run.
+// signal would; lets a file size limit fail a write (EFBIG) instead of killing the run; takes
+// the hard limit of open files.
 void PrepareProcess();

@@ -2,7 +2,7 @@
 #               [NAMES <id>...] [PREFIX <p>] [HEADER <name.h>]
 #               [TYPE <type>] [FORM auto|array|string|object] [ALIGN <n>] [NUL] [COMMENTS]
 #               [COMPRESS gzip|zlib|deflate|zstd [LEVEL <n>]])
-# quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] INDEX <name> [PREFIX <p>] ...)
+# quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] INDEX <name> [PREFIX <p>] [WEB] ...)
 #
 # DIRECTORY embeds every file beneath <dir> (or those whose path beneath it matches a GLOB
 # pattern, such as *.html or shaders/*.glsl), named after that path, with an index by that path:
@@ -46,6 +46,12 @@
 # linked with the library that unpacks it (zlib through find_package(ZLIB), libzstd through its
 # CMake package or pkg-config) and compiled with QUORVEL_UNPACK_ZLIB or QUORVEL_UNPACK_ZSTD, so
 # that quorvel_unpack() of the header serves it; a missing library stops the configure.
+#
+# WEB gives each entry of a folder's index what a server sends (see quorvel --web): its type, its
+# ETag, Last-Modified from SOURCE_DATE_EPOCH when the build sets it, with COMPRESS gzip a gzip
+# variant beside the bytes (nothing to unpack: no library is linked), and <name>_respond(). Its
+# folder is embedded in one rule whatever its size: the index holds every file's ETag, so any
+# change to any file makes the index again.
 #
 # The tool runs on the build machine, the same one in every folder: QUORVEL_EXECUTABLE when the
 # user sets it, else the quorvel target of this build (from find_package, or from add_subdirectory
@@ -521,7 +527,7 @@ macro(_quorvel_embed_directory_rule)
   list(LENGTH files file_count)
   set(part_count 1)
   math(EXPR parts_needed "(${file_count} + 1023) / 1024")
-  while(part_count LESS parts_needed AND part_count LESS 1024)
+  while(part_count LESS parts_needed AND part_count LESS 1024 AND NOT arg_WEB)
     math(EXPR part_count "${part_count} * 2")
   endwhile()
   if(part_count EQUAL 1)
@@ -905,7 +911,7 @@ function(_quorvel_embed_compression target method level out)
 endfunction()
 
 function(quorvel_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS;WEB"
                         "PREFIX;HEADER;TYPE;FORM;ALIGN;DIRECTORY;INDEX;COMPRESS;LEVEL"
                         "FILES;NAMES;GLOB")
   if(NOT DEFINED arg_HEADER)
@@ -960,7 +966,25 @@ function(quorvel_embed target)
   if(arg_NUL)
     list(APPEND options --nul)
   endif()
-  if(DEFINED arg_COMPRESS OR DEFINED arg_LEVEL)
+  if(arg_WEB)
+    if(NOT DEFINED arg_INDEX)
+      _quorvel_embed_fail("${target}" "WEB describes a folder's index: DIRECTORY <dir> INDEX <name> WEB")
+    endif()
+    list(APPEND options --web)
+    # The variant is sent as it is: nothing to unpack, no library to link.
+    if(DEFINED arg_COMPRESS AND NOT arg_COMPRESS STREQUAL "gzip")
+      _quorvel_embed_fail("${target}" "WEB keeps gzip variants only: COMPRESS gzip")
+    endif()
+    if(DEFINED arg_COMPRESS)
+      list(APPEND options --compress gzip)
+    endif()
+    if(DEFINED arg_LEVEL)
+      if(NOT DEFINED arg_COMPRESS OR NOT arg_LEVEL MATCHES "^[1-9]$")
+        _quorvel_embed_fail("${target}" "LEVEL \"${arg_LEVEL}\": expected 1 to 9, with COMPRESS gzip")
+      endif()
+      list(APPEND options --level ${arg_LEVEL})
+    endif()
+  elseif(DEFINED arg_COMPRESS OR DEFINED arg_LEVEL)
     _quorvel_embed_compression(${target} "${arg_COMPRESS}" "${arg_LEVEL}" compress_options)
     list(APPEND options ${compress_options})
   endif()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class OutputSink;
@@ -33,6 +34,22 @@ struct StoredInput {
   std::string readPath;
   unsigned long long original = 0;
   Compression method = Compression::Stored;
+  // With --web: the strong ETags of the bytes as they are and of the gzip variant (empty for
+  // none), and the file's time when asked for (seconds since 1970; kNoTime when unknown).
+  std::string etag;
+  std::string gzipEtag;
+  static constexpr long long kNoTime = -1;
+  long long modified = kNoTime;
+};
+
+// --web: what a server sends beside the bytes, for each entry of the index.
+struct WebOptions {
+  bool enabled = false;
+  // Extensions (lower case, no dot) and their types, read from --mime-types: they come before
+  // the built-in table.
+  std::vector<std::pair<std::string, std::string>> mediaTypes;
+  bool fileTimes = false;          // --mtime: Last-Modified from each file's own time
+  long long sourceDateEpoch = -1;  // SOURCE_DATE_EPOCH, or -1 when not set
 };
 
 // What builds embedding files ask for. The defaults write the classic format, byte for byte.
@@ -57,14 +74,23 @@ struct BuildOptions {
   // With a method, NAME_size is the input's own size and always defined (the job sets
   // sizeSymbols): it is what a reader unpacks into.
   CompressOptions compress;
-  // Set by the job when compressing, one per input.
+  // Set by the job when compressing or with --web, one per input.
   std::vector<StoredInput> stored;
+  // With --web, each array holds the file as it is, followed by its gzip variant where one is
+  // kept (--compress gzip), after the file's 0 byte with `terminator`: the index tells where
+  // each begins.
+  WebOptions web;
 
   // Where input `i` (given as `path`) is read from: a temporary of its stored bytes, or itself.
   const std::string& ReadPath(size_t i, const std::string& path) const {
     return i < stored.size() && !stored[i].readPath.empty() ? stored[i].readPath : path;
   }
   bool Compressing() const { return compress.method != Compression::Stored; }
+  // Whether an array's bytes are what a reader unpacks (NAME_method, quorvel_unpack): with
+  // --web, the index says which part is which instead.
+  bool Packed() const { return Compressing() && !web.enabled; }
+  // Whether the job reads every input before writing: to compress it, or to hash it for --web.
+  bool Prepared() const { return Compressing() || web.enabled; }
 
   // Set where an option for builds was asked for, even one leaving every value above at its
   // default (--name, --form array): an empty input then gives one 0 byte, as no compiler takes

@@ -11,8 +11,8 @@ packages=(
   # --compress: zlib and libzstd for quorvel, zlib for quorvel.exe (Debian has no libzstd for
   # mingw-w64), and the command lines the tests and the benchmark compare with
   zlib1g-dev libzstd-dev libz-mingw-w64-dev gzip zstd pkg-config
-  # the example web server, asked by a real HTTP client
-  curl
+  # --web: xxHash's header for the ETags; curl drives the example server in the tests
+  libxxhash-dev curl
   # the Windows program, both widths
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686

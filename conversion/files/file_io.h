@@ -80,6 +80,9 @@ Handle OpenStandardInput();
 // from already); false for anything else.
 bool RegularFileRemaining(Handle file, unsigned long long& size);
 
+// When the file was last written, in whole seconds since 1970-01-01 UTC; false when unknown.
+bool ModifiedTime(Handle file, long long& seconds);
+
 // A new file for reading and writing that nobody else sees and that goes when its handle is
 // closed, even when the program is killed (unlinked at once on POSIX systems, deleted on close
 // on Windows). `readPath` names it for OpenForReading, which starts at its beginning.

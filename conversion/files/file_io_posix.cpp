@@ -111,6 +111,13 @@ FileId PathIdentity(const std::string& path) {
           static_cast<unsigned long long>(info.st_ino)};
 }
 
+bool ModifiedTime(Handle fd, long long& seconds) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  seconds = static_cast<long long>(info.st_mtime);
+  return true;
+}
+
 Handle OpenTemporary(std::string& readPath) {
   const char* folder = std::getenv("TMPDIR");
   const std::string base = folder != nullptr && *folder != '\0' ? folder : "/tmp";

@@ -139,6 +139,16 @@ Handle OpenStandardInput() {
   return reinterpret_cast<Handle>(duplicate);
 }
 
+bool ModifiedTime(Handle file, long long& seconds) {
+  FILETIME written;
+  if (!GetFileTime(Native(file), nullptr, nullptr, &written)) return false;
+  // 100-nanosecond steps since 1601-01-01, which is 11644473600 seconds before 1970.
+  const unsigned long long steps =
+      (static_cast<unsigned long long>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  seconds = static_cast<long long>(steps / 10000000ULL) - 11644473600LL;
+  return true;
+}
+
 bool RegularFileRemaining(Handle file, unsigned long long& size) {
   LARGE_INTEGER length, at, none{};
   if (GetFileType(Native(file)) != FILE_TYPE_DISK || !GetFileSizeEx(Native(file), &length) ||

@@ -8,6 +8,9 @@
 #include "conversion/files/windows_path.h"
 #include "conversion/text/array_format.h"
 #include "conversion/text/declarations.h"
+#include "conversion/web/http_date.h"
+#include "conversion/web/media_types.h"
+#include "conversion/web/respond_source.h"
 
 namespace index_source {
 namespace {
@@ -108,23 +111,65 @@ bool Key(const std::string& input, const std::string& root, std::string& key, st
   return true;
 }
 
-std::vector<std::string> Symbols(std::string_view name) {
+std::vector<std::string> Symbols(std::string_view name, bool web) {
   const std::string base(name);
-  return {base + "_file", base + "_files", base + "_count",
-          base + "_find", base + "_view",  base + "_bytes"};
+  std::vector<std::string> symbols = {base + "_file", base + "_files", base + "_count",
+                                      base + "_find", base + "_view",  base + "_bytes"};
+  if (web) {
+    for (std::string& symbol : web::ResponseSymbols(name)) symbols.push_back(std::move(symbol));
+  }
+  return symbols;
 }
 
-std::string Definitions(std::string_view name, const std::vector<WrittenArray>& arrays,
-                        const std::vector<std::string>& names, const std::vector<std::string>& keys,
-                        ElementType type, bool compressed) {
-  std::map<std::string, std::string> keyOf;
-  for (size_t i = 0; i < names.size() && i < keys.size(); ++i) keyOf[names[i]] = keys[i];
+namespace {
+
+// With --web: what follows the data and size of an entry (see Declarations).
+std::string WebFields(const BuildOptions& build, const std::string& key, const WrittenArray& array,
+                      const std::string& data, const StoredInput& stored) {
+  std::string fields;
+  if (array.method == Compression::Gzip) {
+    // With --nul, the file's own 0 byte comes first (see StoredInputs).
+    const unsigned long long gap = build.terminator ? 1 : 0;
+    fields += data + " + " + std::to_string(array.original + gap) + ", " +
+              std::to_string(array.size - array.original - gap);
+  } else {
+    fields += "QUORVEL_INDEX_NULL, 0";
+  }
+  fields += ", " + Literal(web::MediaTypeOf(key, build.web.mediaTypes));
+  fields += ", " + Literal(stored.etag);
+  fields += ", " + (array.method == Compression::Gzip ? Literal(stored.gzipEtag)
+                                                      : std::string("QUORVEL_INDEX_NULL"));
+  // Never the build's own time: the same files give the same output (SOURCE_DATE_EPOCH is the
+  // reproducible builds' time, and caps the files' own).
+  long long modified = build.web.sourceDateEpoch;
+  if (build.web.fileTimes && stored.modified != StoredInput::kNoTime &&
+      (modified < 0 || stored.modified < modified)) {
+    modified = stored.modified;
+  }
+  fields +=
+      ", " + (modified < 0 ? std::string("QUORVEL_INDEX_NULL") : Literal(web::HttpDate(modified)));
+  return fields;
+}
+
+}  // namespace
+
+std::string Definitions(const BuildOptions& build, const std::vector<WrittenArray>& arrays) {
+  const std::vector<std::string>& names = build.names;
+  const std::vector<std::string>& keys = build.indexKeys;
+  std::map<std::string, size_t> inputOf;
+  for (size_t i = 0; i < names.size() && i < keys.size(); ++i) inputOf[names[i]] = i;
   std::vector<std::pair<std::string, const WrittenArray*>> entries;
-  for (const WrittenArray& array : arrays) entries.emplace_back(keyOf[array.name], &array);
+  for (const WrittenArray& array : arrays) {
+    const size_t input = inputOf[array.name];
+    entries.emplace_back(keys[input], &array);
+  }
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  const std::string n(name);
+  const ElementType type = build.elementType;
+  const bool compressed = build.Packed();
+  const bool web = build.web.enabled;
+  const std::string n(build.indexName);
   // Old-style casts and 0 (or NULL, which clang takes for 0) as a pointer fail C++ projects built
   // with -Wold-style-cast and -Wzero-as-null-pointer-constant as errors: each language gets its
   // own cast and null pointer.
@@ -148,6 +193,15 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
   Line(text, "#define QUORVEL_INDEX_BYTES(a) (const unsigned char *)(a)");
   Line(text, "#endif");
   Line(text, "#endif");
+  if (web) {
+    Line(text, "#ifndef QUORVEL_INDEX_CHAR");
+    Line(text, "#ifdef __cplusplus");
+    Line(text, "#define QUORVEL_INDEX_CHAR(c) static_cast<char>(c)");
+    Line(text, "#else");
+    Line(text, "#define QUORVEL_INDEX_CHAR(c) (char)(c)");
+    Line(text, "#endif");
+    Line(text, "#endif");
+  }
   Line(text, "");
   if (longKeys) {
     Line(text, "#if defined(__GNUC__)");
@@ -161,7 +215,13 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
                  "] = {");
   for (const auto& [key, array] : entries) {
     const std::string data = cast.empty() ? array->name : cast + "(" + array->name + ")";
-    if (compressed) {
+    if (web) {
+      const size_t input = inputOf[array->name];
+      const StoredInput none;
+      const StoredInput& stored = input < build.stored.size() ? build.stored[input] : none;
+      Line(text, "\t{ " + Literal(key) + ", " + data + ", " + std::to_string(array->original) +
+                     ", " + WebFields(build, key, *array, data, stored) + " },");
+    } else if (compressed) {
       Line(text, "\t{ " + Literal(key) + ", " + data + ", " + std::to_string(array->original) +
                      ", " + std::to_string(array->size) + ", " +
                      std::to_string(static_cast<int>(array->method)) + " },");
@@ -169,8 +229,11 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
       Line(text, "\t{ " + Literal(key) + ", " + data + ", " + std::to_string(array->size) + " },");
     }
   }
-  Line(text, compressed ? "\t{ QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, 0, 0, 0 }"
-                        : "\t{ QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, 0 }");
+  Line(text,
+       web          ? "\t{ QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, 0, QUORVEL_INDEX_NULL, 0, "
+                      "QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL }"
+       : compressed ? "\t{ QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, 0, 0, 0 }"
+                    : "\t{ QUORVEL_INDEX_NULL, QUORVEL_INDEX_NULL, 0 }");
   Line(text, "};");
   if (longKeys) {
     Line(text, "#if defined(__GNUC__)");
@@ -192,6 +255,11 @@ std::string Definitions(std::string_view name, const std::vector<WrittenArray>& 
   Line(text, "\t}");
   Line(text, "\treturn QUORVEL_INDEX_NULL;");
   Line(text, "}");
+  if (web) {
+    size_t longest = 0;
+    for (const auto& entry : entries) longest = std::max(longest, entry.first.size());
+    text += web::ResponseDefinitions(n, longest);
+  }
   return text;
 }
 
@@ -200,12 +268,13 @@ std::string Source(const BuildOptions& options, const std::vector<WrittenArray>&
   Line(text,
        "/* The index of the object's arrays by path: compile and link it with the object. */");
   Line(text, "#include \"" + options.indexSourceInclude + "\"");
-  return text + Definitions(options.indexName, arrays, options.names, options.indexKeys,
-                            options.elementType, options.Compressing());
+  return text + Definitions(options, arrays);
 }
 
-std::string Declarations(std::string_view name, bool compressed) {
-  const std::string n(name);
+std::string Declarations(const BuildOptions& build) {
+  const std::string n(build.indexName);
+  const bool compressed = build.Packed();
+  const bool web = build.web.enabled;
   std::string guard = "QUORVEL_INDEX_" + n;
   // The views show the bytes as stored: compressed, those a server sends as they are.
   const std::string length = compressed ? "stored" : "size";
@@ -220,7 +289,21 @@ std::string Declarations(std::string_view name, bool compressed) {
   Line(text, "extern \"C\" {");
   Line(text, "#endif");
   Line(text, "");
-  if (compressed) {
+  if (web) {
+    // `data` is always the file as it is, which every client accepts; `gzip` is a variant
+    // beside it, for the clients that ask for it.
+    Line(text, "struct " + n + "_file {");
+    Line(text, "\tconst char *path;");
+    Line(text, "\tconst unsigned char *data;");
+    Line(text, "\tsize_t size;");
+    Line(text, "\tconst unsigned char *gzip;  /* the gzip variant, or NULL */");
+    Line(text, "\tsize_t gzip_size;");
+    Line(text, "\tconst char *mime;           /* Content-Type */");
+    Line(text, "\tconst char *etag;           /* strong, quoted */");
+    Line(text, "\tconst char *gzip_etag;      /* the gzip variant's, or NULL */");
+    Line(text, "\tconst char *last_modified;  /* an HTTP date, or NULL */");
+    Line(text, "};");
+  } else if (compressed) {
     // `size` stays the file's own, which a reader unpacks into; `stored` is what `data` holds.
     Line(text, "struct " + n +
                    "_file { const char *path; const unsigned char *data; size_t size; "
@@ -234,6 +317,7 @@ std::string Declarations(std::string_view name, bool compressed) {
   Line(text,
        "/* The entry of exactly this path ('/'-separated, relative to the root), or NULL. */");
   Line(text, "const struct " + n + "_file *" + n + "_find(const char *path);");
+  if (web) text += web::ResponseDeclarations(n);
   Line(text, "");
   Line(text, "#ifdef __cplusplus");
   Line(text, "}");

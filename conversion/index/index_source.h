@@ -15,23 +15,23 @@ namespace index_source {
 bool Key(const std::string& input, const std::string& root, std::string& key, std::string& error);
 
 // The symbols the index adds beside the arrays: the struct tag, the table, the count, the
-// look-up and the C++ views.
-std::vector<std::string> Symbols(std::string_view name);
+// look-up and the C++ views; with `web`, the response helper's too.
+std::vector<std::string> Symbols(std::string_view name, bool web = false);
 
 // The table (sorted by key, byte-wise) of the arrays written, then the count and the look-up,
-// for the end of the output. `keys` holds the key of every array name (inputs that were skipped
-// have no array and so no entry). `compressed` entries also hold the stored size and method.
-std::string Definitions(std::string_view name, const std::vector<WrittenArray>& arrays,
-                        const std::vector<std::string>& names, const std::vector<std::string>& keys,
-                        ElementType type, bool compressed = false);
+// for the end of the output: build.indexKeys holds the key of each of build.names (inputs that
+// were skipped have no array and so no entry). Compressed entries also hold the stored size and
+// method; with --web, entries hold what a server sends, and NAME_respond follows.
+std::string Definitions(const BuildOptions& build, const std::vector<WrittenArray>& arrays);
 
 // For the object form: a C source of the header's include and the Definitions, so that the
 // object needs no relocations (the table points at the arrays) and no code.
 std::string Source(const BuildOptions& options, const std::vector<WrittenArray>& arrays);
 
 // The declarations, after the arrays' own, in a guard of their own. Compressed, an entry's
-// `size` is the file's own and `stored` the length of `data`, as `method` stores it.
-std::string Declarations(std::string_view name, bool compressed = false);
+// `size` is the file's own and `stored` the length of `data`, as `method` stores it. With
+// --web, `data` is the file as it is, and the gzip variant, type, ETags and date follow.
+std::string Declarations(const BuildOptions& build);
 
 // A Make/Ninja dependency file: `target` depends on every input and folder; every input and
 // folder also gets a rule of its own with nothing to do, so that a removed one does not stop

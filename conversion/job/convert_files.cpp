@@ -53,8 +53,8 @@ ConversionSettings Compressed(const ConversionSettings& settings,
                               const std::vector<std::string>& inputs, file_io::FileId output,
                               StoredInputs& stored, std::vector<EntryProblem>& problems) {
   ConversionSettings job = settings;
-  if (job.build.Compressing() && job.build.stored.empty()) {
-    job.build.sizeSymbols = true;
+  if (job.build.Prepared() && job.build.stored.empty()) {
+    if (job.build.Compressing()) job.build.sizeSymbols = true;
     stored.Prepare(job.build, inputs, output, problems);
   }
   return job;
@@ -77,7 +77,7 @@ std::string DeclarationHeader(const BuildOptions& options, const std::vector<Wri
                               std::string_view headerPath) {
   std::string text = declarations::ArrayHeader(options, arrays, headerPath);
   if (!options.indexName.empty()) {
-    text += index_source::Declarations(options.indexName, options.Compressing());
+    text += index_source::Declarations(options);
   }
   return text;
 }

@@ -136,8 +136,7 @@ bool InputSequence::Close(Piece& piece) {
     if (!m_preambleWritten) piece.header = declarations::Preamble(m_style);
     m_preambleWritten = true;
     piece.header +=
-        index_source::Definitions(build.indexName, m_result.arrays, build.names, build.indexKeys,
-                                  build.elementType, build.Compressing());
+        index_source::Definitions(build, m_result.arrays);
   }
   if (m_preambleWritten) piece.header += declarations::Trailer(m_style);
   piece.bytes = 0;

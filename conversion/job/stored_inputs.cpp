@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "conversion/compress/compressor.h"
+#include "conversion/web/content_tag.h"
 
 namespace {
 
@@ -31,13 +32,19 @@ struct Temporary {
 };
 
 // Copies what a pipe or device delivers, a block at a time; false when the copy could not be
-// written. `failed` tells a read that ended in an error.
-bool CopyAll(file_io::Handle from, file_io::Handle to, unsigned long long& copied, bool& failed) {
+// written. `failed` tells a read that ended in an error. Without `to`, only reads; with `tag`,
+// the bytes pass through it too.
+bool CopyAll(file_io::Handle from, file_io::Handle to, unsigned long long& copied, bool& failed,
+             web::ContentTag* tag = nullptr) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[kCopyBlock]);
   copied = 0;
   for (;;) {
     const size_t got = file_io::ReadFull(from, block.get(), kCopyBlock, failed);
-    if (!file_io::WriteFull(to, reinterpret_cast<const char*>(block.get()), got)) return false;
+    if (tag != nullptr) tag->Add(block.get(), got);
+    if (to != file_io::kNoFile &&
+        !file_io::WriteFull(to, reinterpret_cast<const char*>(block.get()), got)) {
+      return false;
+    }
     copied += got;
     if (failed || got < kCopyBlock) return true;
   }
@@ -105,13 +112,86 @@ void StoredInputs::StoreOne(const BuildOptions& build, const std::string& path,
   }
 }
 
+void StoredInputs::StoreForWeb(const BuildOptions& build, const std::string& path,
+                               file_io::FileId output, Entry& entry) {
+  const file_io::Handle input = file_io::OpenForReading(path);
+  if (input == file_io::kNoFile) return;  // the job reports it when it opens it
+  if (output.Known() && file_io::Identity(input) == output) {
+    file_io::Close(input);
+    return;
+  }
+  if (build.web.fileTimes && !file_io::ModifiedTime(input, entry.stored.modified)) {
+    entry.stored.modified = StoredInput::kNoTime;
+  }
+  web::ContentTag tag;
+  unsigned long long length = 0;
+  bool failed = false;
+  if (!build.Compressing()) {
+    // The job reads the file itself again: a file changed in between is a build's own race, as
+    // with any compiler reading its sources.
+    CopyAll(input, file_io::kNoFile, length, failed, &tag);
+    if (failed) entry.problem = file_io::LastError();
+    file_io::Close(input);
+    entry.stored.etag = tag.Quoted();
+    return;
+  }
+  // The bytes, their ETag and their gzip variant all come from one reading of the file, into a
+  // temporary; the variant, where it pays, follows the bytes there, as the array holds them.
+  Temporary snapshot;
+  if (!snapshot.Open() || !CopyAll(input, snapshot.handle, length, failed, &tag)) {
+    entry.problem = "no room for its copy: " + file_io::LastError();
+    file_io::Close(input);
+    return;
+  }
+  if (failed) entry.problem = file_io::LastError();
+  file_io::Close(input);
+  entry.stored.etag = tag.Quoted();
+  entry.stored.readPath = snapshot.readPath;
+  Temporary packed;
+  compression::Outcome outcome;
+  const file_io::Handle source = file_io::OpenForReading(snapshot.readPath);
+  if (source == file_io::kNoFile || !packed.Open()) {
+    outcome.error = file_io::LastError();
+  } else {
+    outcome = compression::Compress(build.compress, source, packed.handle, length);
+  }
+  if (source != file_io::kNoFile) file_io::Close(source);
+  if (!outcome.error.empty()) {
+    entry.problem = "no gzip variant (" + outcome.error + "): served as it is";
+  } else if (compression::Pays(length, outcome.written, build.compress.threshold)) {
+    web::ContentTag gzipTag;
+    unsigned long long copied = 0;
+    bool readFailed = false;
+    const file_io::Handle variant = file_io::OpenForReading(packed.readPath);
+    // With --nul the file's bytes stay a C string: its 0 byte comes before the variant.
+    const bool separated = !build.terminator || file_io::WriteFull(snapshot.handle, "", 1);
+    if (variant != file_io::kNoFile && separated &&
+        CopyAll(variant, snapshot.handle, copied, readFailed, &gzipTag) && !readFailed &&
+        copied == outcome.written) {
+      entry.stored.method = build.compress.method;
+      entry.stored.original = length;
+      entry.stored.gzipEtag = gzipTag.Quoted();
+    } else {
+      // Part of a variant may follow the bytes now: the file itself is read instead.
+      entry.problem = "no gzip variant (" + file_io::LastError() + "): served as it is";
+      entry.stored.readPath.clear();
+    }
+    if (variant != file_io::kNoFile) file_io::Close(variant);
+  }
+  if (!entry.stored.readPath.empty()) entry.kept.handle = snapshot.Release();
+}
+
 void StoredInputs::Prepare(BuildOptions& build, const std::vector<std::string>& inputs,
                            file_io::FileId output, std::vector<EntryProblem>& problems) {
   std::vector<Entry> entries(inputs.size());
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t i = next++; i < inputs.size(); i = next++) {
-      StoreOne(build, inputs[i], output, entries[i]);
+      if (build.web.enabled) {
+        StoreForWeb(build, inputs[i], output, entries[i]);
+      } else {
+        StoreOne(build, inputs[i], output, entries[i]);
+      }
     }
   };
   // One worker per core: each holds a library's state and two blocks, whatever the sizes.

@@ -1,6 +1,7 @@
 // With --compress, each input is compressed before the job writes anything, into a temporary:
 // every form declares the stored length before the data (or lays it out first), and an input
-// that does not shrink enough is stored as it is. Inputs are compressed in parallel.
+// that does not shrink enough is stored as it is. With --web, each input is hashed for its
+// ETag, and its gzip variant made beside it. Inputs are prepared in parallel.
 #pragma once
 
 #include <string>
@@ -26,6 +27,8 @@ class StoredInputs {
   struct Entry;
   void StoreOne(const BuildOptions& build, const std::string& path, file_io::FileId output,
                 Entry& entry);
+  void StoreForWeb(const BuildOptions& build, const std::string& path, file_io::FileId output,
+                   Entry& entry);
 
   std::vector<file_io::Handle> m_temporaries;
 };

@@ -64,7 +64,7 @@ std::string declarations::ArrayHeader(const BuildOptions& options,
   if (options.sizeSymbols) line("#include <stddef.h>");
   if (options.elementType == ElementType::Uint8) line("#include <stdint.h>");
   line("");
-  if (options.Compressing()) {
+  if (options.Packed()) {
     text += declarations::MethodConstants();
     line("");
   }
@@ -77,13 +77,13 @@ std::string declarations::ArrayHeader(const BuildOptions& options,
     line("extern const " + type + " " + array.name + "[" +
          std::to_string(declarations::DeclaredLength(options, array.size)) + "];");
     if (options.sizeSymbols) line("extern const size_t " + array.name + "_size;");
-    if (options.Compressing()) text += declarations::MethodLine(array);
+    if (options.Packed()) text += declarations::MethodLine(array);
   }
   line("");
   line("#ifdef __cplusplus");
   line("}");
   line("#endif");
-  if (options.Compressing()) text += declarations::UnpackFunction();
+  if (options.Packed()) text += declarations::UnpackFunction();
   line("");
   line("#endif");
   return text;

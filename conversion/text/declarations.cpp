@@ -139,7 +139,7 @@ std::string Closing(const OutputStyle& style, const WrittenArray& array) {
     text += kEnd;
   }
   // With a header, the method is declared there (which the output includes).
-  if (build.Compressing() && build.headerInclude.empty()) text += MethodLine(array);
+  if (build.Packed() && build.headerInclude.empty()) text += MethodLine(array);
   text += kEnd;
   return text;
 }

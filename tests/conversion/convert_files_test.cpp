@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "conversion/compress/compressor.h"
 #include "conversion/conversion.h"
 #include "conversion/files/file_io.h"
 #include "conversion/files/output_sink.h"
@@ -918,5 +919,44 @@ TEST_F(ConvertFilesTest, WritableFileInAStickyFolderIsWrittenInPlace) {
 }
 
 #endif  // _WIN32
+
+// --web prepares every input at once, one worker per core: each array holds its own file, then
+// its own gzip variant where that pays, whatever order the workers finish in.
+TEST_F(ConvertFilesTest, WebVariantsFollowTheirOwnFiles) {
+  if (!compression::MethodOf(Compression::Gzip).available) GTEST_SKIP() << "no zlib in this build";
+  ConversionSettings settings = Settings("site.c", 16, false);
+  BuildOptions& build = settings.build;
+  build.web.enabled = true;
+  build.compress.method = Compression::Gzip;
+  build.indexName = "site";
+  std::vector<std::string> inputs;
+  std::mt19937 random(17);
+  for (int i = 0; i < 24; ++i) {
+    // Even files repeat one letter (gzip shrinks them), odd ones are noise (it does not).
+    std::string bytes(1000 + 97 * i, static_cast<char>('a' + i));
+    if (i % 2 == 1) {
+      for (char& byte : bytes) byte = static_cast<char>(random());
+    }
+    inputs.push_back("f" + std::to_string(i));
+    WriteFile(inputs.back(), bytes);
+    build.names.push_back("f" + std::to_string(i));
+    build.indexKeys.push_back(inputs.back());
+  }
+  const ConversionResult result = ConvertFiles(settings, inputs, "site.h");
+  ASSERT_TRUE(result.Complete());
+  ASSERT_EQ(result.arrays.size(), inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const WrittenArray& array = result.arrays[i];
+    EXPECT_EQ(array.original, 1000u + 97 * i) << array.name;
+    if (i % 2 == 0) {
+      EXPECT_EQ(array.method, Compression::Gzip) << array.name;
+      EXPECT_GT(array.size, array.original) << array.name;
+      EXPECT_LT(array.size, array.original + 100) << array.name;
+    } else {
+      EXPECT_EQ(array.method, Compression::Stored) << array.name;
+      EXPECT_EQ(array.size, array.original) << array.name;
+    }
+  }
+}
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The core's folders build on those below them only, so that each can be read, tested and
-# changed without the ones above: files, then text, index and object, then the job that joins
+# changed without the ones above: files, then text, web, index and object, then the job that joins
 # them. Prints each include that reaches up or sideways. Usage: layers_test.sh CONVERSION_DIR
 set -uo pipefail
 cd "$1" || exit 2
@@ -8,9 +8,10 @@ declare -A below=(
   [files]="files"
   [compress]="files compress"
   [text]="files text"
-  [index]="files text index"
+  [web]="files text web"
+  [index]="files text web index"
   [object]="files object"
-  [job]="files compress text index object job"
+  [job]="files compress text web index object job"
 )
 failures=0
 for folder in "${!below[@]}"; do
