@@ -8,9 +8,10 @@
 #   folder_test.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 
-# Builds and lists what folder_app holds, against what is expected.
+# Builds and lists what folder_app holds, and what folder_filtered holds (EXCLUDE many *.css,
+# INCLUDE *.txt index.*), against what is expected.
 expect() {
-  local what=$1 expected=$2 program
+  local what=$1 expected=$2 filtered=$3 program
   # A pipe taken for a file would block the build for ever.
   timeout 300 cmake --build "$tree/build" --config Debug >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: build ($what)"; }
   program=$tree/build/Debug/folder_app
@@ -25,6 +26,11 @@ expect() {
 $got
 expected
 $expected"
+  got=$("${program/folder_app/folder_filtered}" --list) || fail "$generator: folder_filtered --list"
+  [ "$got" = "$filtered" ] || fail "$generator, $what: folder_filtered holds
+$got
+expected
+$filtered"
 }
 
 # After a change to index.html: the next build embeds folder_app's folder once and compiles
@@ -33,6 +39,9 @@ settled() {
   local what=$1 text=$2 embedded
   expect "$what" "css/main.css 6 body{}
 img/a b.txt 2 ab
+img/new.txt 3 new
+index.html 11 $text
+linked/x.txt 6 linked" "img/a b.txt 2 ab
 img/new.txt 3 new
 index.html 11 $text
 linked/x.txt 6 linked"
@@ -72,8 +81,15 @@ for generator in Ninja "Unix Makefiles" "Ninja Multi-Config"; do
     "pipe: a pipe" "socket: a socket"; do
     grep -q "site/$left_out" <<<"$said" || { cat "$work/log"; fail "$generator: no word of site/$left_out"; }
   done
+  # What EXCLUDE and INCLUDE leave out is not told: the loop alone is (its files are *.txt).
+  grep -q 'quorvel_embed(folder_filtered): left out of [^ ]*/site, as quorvel -r leaves them out: [^ ]*/site/css/up: a symbolic link back to a folder above it Call Stack' <<<"$said" ||
+    { cat "$work/log"; fail "$generator: folder_filtered's entries left out are not the loop alone"; }
+  grep -q 'quorvel_embed(folder_filtered): EXCLUDE "\*.mpa" matches nothing in [^ ]*/site Call Stack' <<<"$said" ||
+    { cat "$work/log"; fail "$generator: no word of the pattern that matches nothing"; }
   expect "first build" 'css/main.css 6 body{}
 img/a b.txt 2 ab
+index.html 11 <p>home</p>
+linked/x.txt 6 linked' 'img/a b.txt 2 ab
 index.html 11 <p>home</p>
 linked/x.txt 6 linked'
   if [[ $generator == "Ninja Multi-Config" ]]; then
@@ -89,11 +105,17 @@ linked/x.txt 6 linked'
 img/a b.txt 2 ab
 img/new.txt 3 new
 index.html 11 <p>home</p>
+linked/x.txt 6 linked' 'img/a b.txt 2 ab
+img/new.txt 3 new
+index.html 11 <p>home</p>
 linked/x.txt 6 linked'
   sleep 1
   printf '<p>away</p>' >"$tree/src/site/index.html"
   expect "a file changed" 'css/main.css 6 body{}
 img/a b.txt 2 ab
+img/new.txt 3 new
+index.html 11 <p>away</p>
+linked/x.txt 6 linked' 'img/a b.txt 2 ab
 img/new.txt 3 new
 index.html 11 <p>away</p>
 linked/x.txt 6 linked'
@@ -112,6 +134,9 @@ linked/x.txt 6 linked'
   printf 'XXXX' >"$site/many/1500.txt"
   many_1500=XXXX
   settled "a file of many changed" '<p>here</p>'
+  # many/ is left out of folder_filtered: a file of it changed embeds nothing of that target.
+  ! grep "Embedding .* in folder_filtered$" "$work/log.first" ||
+    fail "$generator: folder_filtered embedded again for a file it leaves out"
   grep -q "Embedding part [0-9]* of .* in folder_app$" "$work/log.first" ||
     fail "$generator: the folder was not embedded in parts"
   ! grep -E "Building .*folder_app_[0-9]*\.index\.c" "$work/log.first" ||
@@ -123,6 +148,8 @@ linked/x.txt 6 linked'
   rm "$tree/src/site/img/a b.txt"
   expect "a file removed" 'css/main.css 6 body{}
 img/new.txt 3 new
+index.html 11 <p>here</p>
+linked/x.txt 6 linked' 'img/new.txt 3 new
 index.html 11 <p>here</p>
 linked/x.txt 6 linked'
 done

@@ -3,14 +3,15 @@
 # names differ only in case, drive letters in either case, '/' and '\', \\?\ and \\.\, a trailing
 # backslash, names Windows reserves, and the default object target. What it writes is compiled
 # and run on this machine (Wine's Z: is its /), so that each file's bytes and each include line
-# are proven, not read. Expected texts are written from the rules.
+# are proven, not read; --exclude matches names as the file system compares them. Expected texts
+# are written from the rules.
 #
 #   cli_paths_test.sh WINE_RUN QUORVEL_EXE [CASE...]   (cases: deep case spellings trailing
-#                                                      reserved target; default all)
+#                                                      reserved target filters; default all)
 set -uo pipefail
 wine_run=$1 quorvel=$2
 shift 2
-cases=${*:-deep case spellings trailing reserved target}
+cases=${*:-deep case spellings trailing reserved target filters}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -193,6 +194,19 @@ if has target; then
   q --form object -o a.obj a.bin 2>err || fail "target: status $?: $(cat err)"
   [ "$(od -An -tx1 -N2 a.obj | tr -d ' ')" = 6486 ] ||
     fail "target: the object's machine is $(od -An -tx1 -N2 a.obj), not x86-64 (64 86)"
+  cd "$work"
+fi
+
+# Patterns match as Windows compares names, ASCII letters in either case: *.MAP leaves out x.map
+# and the folder NODE_MODULES node_modules; '\' separates names in a pattern as in a path.
+if has filters; then
+  mkdir filters && cd filters
+  fill web/x.map && fill web/x.js && fill web/node_modules/m.js && fill web/js/vendor/v.js &&
+    fill web/js/a.js
+  q -r web --root web --index t --header t.h -o t.c --exclude '*.MAP' --exclude NODE_MODULES \
+    --exclude 'JS\Vendor' 2>err || fail "filters: status $?: $(cat err)"
+  [ ! -s err ] || fail "filters: said $(cat err)"
+  built t.c t.h 2 x.js web/x.js js/a.js web/js/a.js || fail "filters: not x.js and js/a.js alone"
   cd "$work"
 fi
 

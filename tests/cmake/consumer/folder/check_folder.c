@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
 #else
   if (!Is("img/a b.txt", "ab")) return 1;
 #endif
+#ifdef FILTERED
+  return Is("index.html", "<p>home</p>") && Is("css/main.css", NULL) ? 0 : 1;
+#endif
   return Is("index.html", "<p>home</p>") && Is("css/main.css", "body{}") && Is("./index.html", NULL)
              ? 0
              : 1;
