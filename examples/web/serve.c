@@ -37,17 +37,19 @@ static char if_none_match[REQUEST_MAX + 1];
 
 static const char *program = "serve_web";
 
-static long now_ms(void) {
+/* Milliseconds of the monotonic clock: a long long, as the machine's uptime in milliseconds
+   outgrows a 32-bit long within a month. */
+static long long now_ms(void) {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return (long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
 /* 1 when fd is ready for `events` before `deadline`, 0 when the time is up, -1 on error. */
-static int wait_for(int fd, short events, long deadline) {
+static int wait_for(int fd, short events, long long deadline) {
   for (;;) {
     struct pollfd entry;
-    long left = deadline - now_ms();
+    long long left = deadline - now_ms();
     int ready;
     if (left <= 0) return 0;
     entry.fd = fd;
@@ -74,7 +76,7 @@ static size_t head_end(size_t length) {
 /* Reads the request line and header fields into `request`, NUL-terminated. Returns 0, or the
    status that refuses the request: 408 when the client is too slow, 414 when the request line
    alone fills the buffer, 431 when the header fields do, 400 when it closes first. */
-static int read_request(int fd, long deadline) {
+static int read_request(int fd, long long deadline) {
   size_t length = 0;
   for (;;) {
     ssize_t got;
@@ -115,7 +117,7 @@ static void add_value(char *into, int *present, const char *value) {
 
 struct parsed {
   const char *method;
-  const char *path;
+  const char *target;
   int has_accept_encoding;
   int has_if_none_match;
 };
@@ -160,7 +162,7 @@ static int parse_request(struct parsed *out) {
       if (version[5] != '1') return 505;
       http11 = version[7] != '0';
       out->method = line;
-      out->path = target;
+      out->target = target;
       line = next;
       continue;
     }
@@ -186,16 +188,18 @@ static int parse_request(struct parsed *out) {
   }
   /* HTTP/1.1 asks for exactly one Host (RFC 9112 3.2). */
   if (hosts > 1 || (http11 && hosts == 0)) return 400;
-
-  /* The absolute form (a request through a proxy) names the same resource by its path. */
-  if (strncmp(out->path, "http://", 7) == 0 || strncmp(out->path, "HTTP://", 7) == 0) {
-    const char *path = out->path + 7;
-    path += strcspn(path, "/?#");
-    out->path = *path == '/' ? path : "/";
-  } else if (out->path[0] != '/') {
-    return 400;
-  }
   return 0;
+}
+
+/* The path of a request target, or NULL when it is of no form a GET names a file by: the
+   absolute form (as to a proxy) names it after the scheme and authority. */
+static const char *target_path(const char *target) {
+  if (strncmp(target, "http://", 7) == 0 || strncmp(target, "HTTP://", 7) == 0) {
+    target += 7;
+    target += strcspn(target, "/?#");
+    return *target == '/' ? target : "/";
+  }
+  return target[0] == '/' ? target : NULL;
 }
 
 /* The answer's status line and fields, built before anything is sent. */
@@ -219,22 +223,31 @@ static void add(struct head *head, const char *format, ...) {
   head->length += (size_t)n;
 }
 
+static const struct {
+  int status;
+  const char *reason;
+} reasons[] = {
+    {200, "OK"},
+    {304, "Not Modified"},
+    {400, "Bad Request"},
+    {404, "Not Found"},
+    {405, "Method Not Allowed"},
+    {408, "Request Timeout"},
+    {414, "URI Too Long"},
+    {431, "Request Header Fields Too Large"},
+    {500, "Internal Server Error"},
+    {505, "HTTP Version Not Supported"},
+};
+
 static const char *reason(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 414: return "URI Too Long";
-    case 431: return "Request Header Fields Too Large";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Internal Server Error";
+  size_t i;
+  for (i = 0; i < sizeof reasons / sizeof reasons[0]; ++i) {
+    if (reasons[i].status == status) return reasons[i].reason;
   }
+  return "Internal Server Error";
 }
 
-static int send_all(int fd, const void *data, size_t size, long deadline) {
+static int send_all(int fd, const void *data, size_t size, long long deadline) {
   const char *bytes = (const char *)data;
   while (size > 0) {
     ssize_t sent;
@@ -257,14 +270,15 @@ static void start_head(struct head *head, int status) {
   add(head, "HTTP/1.1 %d %s\r\n", status, reason(status));
   /* An origin server with a clock sends Date (RFC 9110 6.6.1), as an IMF-fixdate; the names of
      days and months are the C locale's, which this program never changes. */
-  if (gmtime_r(&now, &utc) != NULL && strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc)) {
+  if (gmtime_r(&now, &utc) != NULL &&
+      strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc)) {
     add(head, "Date: %s\r\n", date);
   }
   add(head, "Connection: close\r\n");
 }
 
 /* An answer of the server's own: a line of text saying what went wrong. */
-static void refuse(int fd, int status, int head_only, long deadline) {
+static void refuse(int fd, int status, int head_only, long long deadline) {
   struct head head;
   char body[64];
   int length = snprintf(body, sizeof body, "%d %s\n", status, reason(status));
@@ -278,10 +292,11 @@ static void refuse(int fd, int status, int head_only, long deadline) {
 
 /* Reads one request from `fd` and answers it. */
 static void serve(int fd) {
-  long deadline = now_ms() + CLIENT_MS;
+  long long deadline = now_ms() + CLIENT_MS;
   struct parsed parsed;
   struct site_response response;
   struct head head;
+  const char *path;
   int head_only;
   int status = read_request(fd, deadline);
   if (status == 0) status = parse_request(&parsed);
@@ -295,7 +310,12 @@ static void serve(int fd) {
     refuse(fd, 405, 0, deadline);
     return;
   }
-  status = site_respond(parsed.path, parsed.has_accept_encoding ? accept_encoding : NULL,
+  path = target_path(parsed.target);
+  if (path == NULL) {
+    refuse(fd, 400, head_only, deadline);
+    return;
+  }
+  status = site_respond(path, parsed.has_accept_encoding ? accept_encoding : NULL,
                         parsed.has_if_none_match ? if_none_match : NULL, &response);
   if (status != 200 && status != 304) {
     refuse(fd, status, head_only, deadline);
@@ -327,7 +347,7 @@ static void serve(int fd) {
    still sends is read and dropped for a moment, so that its unread bytes do not turn the close
    into a reset that would lose the answer. */
 static void finish(int fd) {
-  long deadline = now_ms() + LINGER_MS;
+  long long deadline = now_ms() + LINGER_MS;
   char scrap[4096];
   shutdown(fd, SHUT_WR);
   while (wait_for(fd, POLLIN, deadline) == 1) {
@@ -397,7 +417,8 @@ int main(int argc, char **argv) {
   address.sin_port = htons((unsigned short)port);
   /* The loopback address only: an example is no server for the network. */
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listener, (struct sockaddr *)&address, sizeof address) != 0 || listen(listener, 16) != 0 ||
+  if (bind(listener, (struct sockaddr *)&address, sizeof address) != 0 ||
+      listen(listener, 16) != 0 ||
       getsockname(listener, (struct sockaddr *)&address, &address_size) != 0) {
     fprintf(stderr, "%s: 127.0.0.1 port %ld: %s\n", program, port, strerror(errno));
     close(listener);

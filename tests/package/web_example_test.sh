@@ -192,6 +192,7 @@ while IFS='|' read -r request expected; do
 done <<'EOF'
 POST / HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n|405
 DELETE /index.html HTTP/1.1\r\nHost: t\r\n\r\n|405
+OPTIONS * HTTP/1.1\r\nHost: t\r\n\r\n|405
 GET /LONG HTTP/1.1\r\nHost: t\r\n\r\n|414
 GET / HTTP/1.1\r\nHost: t\r\nX-Filler: LONG\r\n\r\n|431
 GET / HTTP/1.1\r\n\r\n|400
