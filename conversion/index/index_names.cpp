@@ -11,6 +11,10 @@
 namespace index_names {
 namespace {
 
+// Longer readable names are cut, and take the hash: with it, "_2", an 'x' and "_size", a name
+// stays far below the 2047 characters of MSVC's identifiers.
+constexpr size_t kLongestReadable = 1000;
+
 // FNV-1a, 32 bits: the same key gives the same suffix on every machine and in every run.
 std::string Hash(std::string_view key) {
   uint32_t hash = 2166136261u;
@@ -54,7 +58,8 @@ std::vector<std::string> Names(const std::vector<std::string>& keys, std::string
   // The readable names first, so that a key's own never depends on the suffixes of others.
   std::vector<size_t> suffixed;
   for (size_t i = 0; i < keys.size(); ++i) {
-    bool alone = true;
+    // Deep paths of long names: MSVC takes identifiers of up to 2047 characters.
+    bool alone = names[i].size() <= kLongestReadable;
     for (const std::string& symbol : SymbolsOf(names[i], sizeSymbols)) {
       alone = alone && uses[symbol] == 1;
     }
@@ -67,7 +72,7 @@ std::vector<std::string> Names(const std::vector<std::string>& keys, std::string
   std::sort(suffixed.begin(), suffixed.end(),
             [&](size_t a, size_t b) { return keys[a] < keys[b]; });
   for (const size_t i : suffixed) {
-    const std::string base = names[i] + "_" + Hash(keys[i]);
+    const std::string base = names[i].substr(0, kLongestReadable) + "_" + Hash(keys[i]);
     // Each round's candidate differs from every other's, so some round finds a free one.
     for (size_t round = 1;; ++round) {
       std::string name = round == 1 ? base : base + "_" + std::to_string(round);

@@ -15,7 +15,8 @@ namespace index_names {
 // (the index's own symbols), gets the readable name, '_' and the FNV-1a hash of the key in 8
 // hex digits, with an 'x' in front where the name would still be reserved. Should that be taken
 // too (a hash collision, a file named so), "_2", "_3"... follow the hash, keys taken in byte-wise
-// order. Every name and size symbol is then distinct and NameHazard() has nothing to say.
+// order. A readable name of more than 1000 characters is cut to those and takes the hash too.
+// Every name and size symbol is then distinct and NameHazard() has nothing to say.
 std::vector<std::string> Names(const std::vector<std::string>& keys, std::string_view prefix,
                                bool sizeSymbols, const std::vector<std::string>& taken);
 

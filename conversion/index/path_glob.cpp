@@ -192,9 +192,9 @@ bool Pattern::MatchName(const Segment& segment, std::string_view name) const {
   const std::vector<Element>& elements = segment.elements;
   size_t p = 0;
   size_t n = 0;
-  // Where the last `*` began and how far it reaches now: on a mismatch it takes one more
-  // character and the rest is tried again (one `*` back is enough, as no later element can
-  // match what an earlier `*` skipped but this one cannot).
+  // Where the latest `*` began and how far it reaches now: on a mismatch it takes one more
+  // character and the rest is tried again. Only the latest need take more: every other element
+  // takes exactly one character, so whatever an earlier `*` would take, the latest can instead.
   size_t star = elements.size();
   size_t starReach = 0;
   while (n < name.size()) {

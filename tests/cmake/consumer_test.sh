@@ -19,7 +19,8 @@ grep -q "QUORVEL_EXECUTABLE" "$work/build/CMakeCache.txt" && fail "QUORVEL_EXECU
 cmake --build "$work/build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "build"; }
 for program in found/found_app sibling/sibling_app scoping/scoping_app names/my-app \
   strict/c90_array strict/c90_string strict/generated_app strict/genex_app folder/folder_app \
-  folder/folder_glob folder/folder_filtered object/object_app object/object_cxx object/object_scoping \
+  folder/folder_glob folder/folder_filtered \
+  folder/folder_left_out object/object_app object/object_cxx object/object_scoping \
   object/object_scoping_folder installed/installed_app installed/installed_folder; do
   "$work/build/$program" || fail "$program"
 done

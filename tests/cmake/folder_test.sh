@@ -18,6 +18,7 @@ expect() {
   [[ -x $program ]] || program=$tree/build/folder_app
   "$program" --list >"$work/list" || fail "$generator: folder_app --list"
   "${program/folder_app/folder_empty}" || fail "$generator, $what: the empty folder's index"
+  "${program/folder_app/folder_left_out}" || fail "$generator, $what: the index of a folder left out"
   # many/, apart: 1100 files, each holding its own number but one.
   got=$(grep -v '^many/' "$work/list")
   [[ $(grep -c '^many/' "$work/list") == 1100 ]] || fail "$generator, $what: not 1100 files in many/"

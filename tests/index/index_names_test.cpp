@@ -45,6 +45,9 @@ TEST(IndexNames, ReadableUnlessTwoKeysOrAHazardMeetIt) {
       // A size symbol is a name too: a's is a_size, which the other file gives.
       {{"a", "a_size"}, {"a", "a_size"}},
       {{"a", "a_size"}, {"a_e40c292c", "a_size_ca13ee38"}, "", true},
+      // A name past 1000 characters is cut there and takes the hash, so MSVC compiles it.
+      {{std::string(3000, 'a')}, {std::string(1000, 'a') + "_12d25add"}},
+      {{std::string(1000, 'a')}, {std::string(1000, 'a')}},
       // A file named as another's suffixed name keeps its own; the other takes the next round.
       {{"d/e", "d_e", "d_e_e5068aa3"}, {"d_e_e5068aa3_2", "d_e_c48f96f3", "d_e_e5068aa3"}},
   };
@@ -85,6 +88,7 @@ TEST(IndexNames, AnySetOfKeysGivesDistinctValidNames) {
     std::set<std::string> symbols{"x_count"};
     for (size_t i = 0; i < names.size(); ++i) {
       EXPECT_TRUE(IsIdentifier(names[i])) << names[i];
+      EXPECT_LT(names[i].size() + 5, 2048u) << names[i];  // MSVC's longest, with _size
       EXPECT_EQ(NameHazard(names[i]), "") << names[i];
       EXPECT_TRUE(symbols.insert(names[i]).second) << "twice: " << names[i];
       if (sizes) {
