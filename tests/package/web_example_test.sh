@@ -50,10 +50,12 @@ start() {
   fail "$name: the server printed no address"
 }
 
+# curl as it comes: no ~/.curlrc (-q), and no proxy of the environment between it and the server.
+ask() { curl -q --noproxy '*' "$@"; }
 # get PATH CURL-OPTIONS...: the answer's fields in $work/head (without CRs), its body in
 # $work/body.
 get() {
-  curl -sS --max-time 20 -D "$work/head.crlf" -o "$work/body" "${@:2}" "$url${1#/}" ||
+  ask -sS --max-time 20 -D "$work/head.crlf" -o "$work/body" "${@:2}" "$url${1#/}" ||
     fail "curl $1 ${*:2}"
   tr -d '\r' <"$work/head.crlf" >"$work/head"
 }
@@ -87,7 +89,7 @@ size() { stat -c %s "$1"; }
 start main --idle 60
 
 # The loopback address only: the same port on another address of the loopback is refused.
-! curl -sS --max-time 10 -o /dev/null "http://127.0.0.2:$port/" 2>/dev/null ||
+! ask -sS --max-time 10 -o /dev/null "http://127.0.0.2:$port/" 2>/dev/null ||
   fail "the server answers on 127.0.0.2"
 
 # Each file, as a path asks for it: the file, its content type, and whether it has a gzip
