@@ -86,6 +86,16 @@ field() { sed -n "s/^$1: //Ip" "$work/head"; }
 no_body() { [ "$(tail -c 4 "$work/raw" | od -An -tx1 | tr -d ' \n')" = 0d0a0d0a ]; }
 size() { stat -c %s "$1"; }
 
+# Arguments it cannot take: a usage message and status 2, before it listens anywhere.
+for arguments in "--port 65536" "--port -1" "--port 8x" "--idle 0" "--requests 0" "--requests" \
+  "--verbose"; do
+  code=0
+  # shellcheck disable=SC2086 # each row is split into its words
+  timeout 20 "$serve" $arguments >"$work/usage.out" 2>"$work/usage.err" || code=$?
+  [ "$code" = 2 ] && grep -q "^usage: " "$work/usage.err" && [ ! -s "$work/usage.out" ] ||
+    fail "serve_web $arguments: status $code"
+done
+
 start main --idle 60
 
 # The loopback address only: the same port on another address of the loopback is refused.
