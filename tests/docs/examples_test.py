@@ -9,7 +9,7 @@
   the example provides: it is written, not run.
 - Each example in the manual page's EXAMPLES runs and makes the files it names.
 - The snippets the option tables and --help show for logo.png (1234 bytes) are in the output.
-- The index's declarations in docs/folders.md are the header's own lines.
+- The index's declarations in docs/folders.md and docs/web.md are the header's own lines.
 - --help, the manual page and the completion know the same options; every target the
   completion offers is taken, and the message for an unknown one names it.
 - Every link between the README and docs/ leads to a file, and to a heading where it names one.
@@ -184,21 +184,22 @@ def check_snippets():
 
 
 def check_index_declarations():
-    doc = read(os.path.join(source, "docs", "folders.md"))
-    block = re.search(r"The\s+header\s+declares, in C and C\+\+ alike:\n\s*```c\n(.*?)\n\s*```", doc, re.S)
-    if not block:
-        fail("docs/folders.md: no block of the index's declarations")
-        return
-    folder = scratch()
-    command = re.search(r"```sh\n(quorvel -r site [^\n]*)\n```", doc).group(1)
-    status, output = run(folder, command)
-    if status != 0:
-        fail(f"docs/folders.md: '{command}' failed:\n{output}")
-    header = read(os.path.join(folder, "site.h")).replace("\r\n", "\n").split("\n")
-    for line in block.group(1).split("\n"):
-        if line.strip() not in header:
-            fail(f"docs/folders.md shows '{line.strip()}', which site.h does not hold")
-    shutil.rmtree(folder)
+    for page in ["folders.md", "web.md"]:
+        doc = read(os.path.join(source, "docs", page))
+        block = re.search(r"The\s+header\s+declares, in C and C\+\+ alike:\n\s*```c\n(.*?)\n\s*```", doc, re.S)
+        if not block:
+            fail(f"docs/{page}: no block of the index's declarations")
+            continue
+        folder = scratch()
+        command = re.search(r"```sh\n(quorvel -r site [^\n]*)\n```", doc).group(1)
+        status, output = run(folder, command)
+        if status != 0:
+            fail(f"docs/{page}: '{command}' failed:\n{output}")
+        header = [line.strip() for line in read(os.path.join(folder, "site.h")).replace("\r\n", "\n").split("\n")]
+        for line in block.group(1).split("\n"):
+            if line.strip() not in header:
+                fail(f"docs/{page} shows '{line.strip()}', which site.h does not hold")
+        shutil.rmtree(folder)
 
 
 def check_options_and_targets():
