@@ -120,18 +120,20 @@ static int NAME_respond_matches(const char *p, const char *etag)
 		return *p == '\0';
 	}
 	for (;;) {
+		const char *tag;
 		size_t length = 1;
 		while (*p == ' ' || *p == '\t' || *p == ',') p++;
 		if (*p == '\0') return 0;
 		if (p[0] == 'W' && p[1] == '/') p += 2;
 		if (*p != '"') return 0;
-		while (p[length] != '\0' && p[length] != '"') length++;
-		if (p[length] != '"') return 0;
-		length++;
-		if (length == tagLength && memcmp(p, etag, length) == 0) return 1;
-		p += length;
+		/* An opaque tag holds no space, control or DEL; a member ends at a ',' or the end. */
+		for (; (p[length] & 0xFF) != '"'; length++)
+			if ((p[length] & 0xFF) < 0x21 || p[length] == 0x7F) return 0;
+		tag = p;
+		p += ++length;
 		while (*p == ' ' || *p == '\t') p++;
 		if (*p != '\0' && *p != ',') return 0;
+		if (length == tagLength && memcmp(tag, etag, length) == 0) return 1;
 	}
 }
 
