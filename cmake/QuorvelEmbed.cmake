@@ -775,6 +775,19 @@ macro(_quorvel_embed_directory_files)
   endif()
 endmacro()
 
+# The paths of ARGN that EXCLUDE and INCLUDE keep (their regular expressions, from
+# _quorvel_embed_filters), into `out`.
+function(_quorvel_embed_kept out)
+  set(kept ${ARGN})
+  foreach(regex IN LISTS _quorvel_embed_excluding)
+    list(FILTER kept EXCLUDE REGEX "${regex}")
+  endforeach()
+  if(NOT _quorvel_embed_including STREQUAL "")
+    list(FILTER kept INCLUDE REGEX "${_quorvel_embed_including}")
+  endif()
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # The regular files beneath dir that match the patterns, found as quorvel -r finds them: links
 # to folders followed, except a link back to a folder above it (a loop); a link to nothing, a
 # pipe, a socket or a device left out, each said by name. A pipe handed to the build as a file
@@ -785,12 +798,7 @@ function(_quorvel_embed_walk out target dir)
   # EXCLUDE and INCLUDE first: what they leave out is neither looked at nor told, as quorvel -r
   # does not walk a folder left out. A pattern that matched nothing is most likely mistyped.
   set(globbed "${found}")
-  foreach(regex IN LISTS _quorvel_embed_excluding)
-    list(FILTER found EXCLUDE REGEX "${regex}")
-  endforeach()
-  if(NOT _quorvel_embed_including STREQUAL "")
-    list(FILTER found INCLUDE REGEX "${_quorvel_embed_including}")
-  endif()
+  _quorvel_embed_kept(found ${found})
   foreach(regex named IN ZIP_LISTS _quorvel_embed_each _quorvel_embed_each_named)
     set(matched "${globbed}")
     list(FILTER matched INCLUDE REGEX "${regex}")

@@ -91,10 +91,7 @@ bool HasProgram(const std::string& command) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::Shell;
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 

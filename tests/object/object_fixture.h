@@ -59,10 +59,7 @@ inline size_t AbiAlignment(const std::string& target, size_t length) {
   return 1;
 }
 
-inline int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::Shell;
 
 inline bool HasProgram(const std::string& program) {
   return Shell("command -v " + program + " >/dev/null 2>&1") == 0;

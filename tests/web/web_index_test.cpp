@@ -19,13 +19,9 @@
 namespace {
 
 using test_support::ReadFile;
+using test_support::Shell;
 using test_support::TempDir;
 using test_support::WriteFile;
-
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // IMF-fixdate (RFC 9110 5.6.7), worked out by hand from the calendar.
 TEST(HttpDate, SpellsImfFixdate) {
