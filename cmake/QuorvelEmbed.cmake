@@ -3,7 +3,7 @@
 #               [TYPE <type>] [FORM auto|array|string|object] [ALIGN <n>] [NUL] [COMMENTS]
 #               [COMPRESS gzip|zlib|deflate|zstd [LEVEL <n>]])
 # quorvel_embed(<target> DIRECTORY <dir> [GLOB <pattern>...] [EXCLUDE <glob>...]
-#               [INCLUDE <glob>...] INDEX <name> [PREFIX <p>] [WEB] ...)
+#               [INCLUDE <glob>...] INDEX <name> [PREFIX <p>] [WEB [MIME_TYPES <file>]] ...)
 #
 # DIRECTORY embeds every file beneath <dir> (or those whose path beneath it matches a GLOB
 # pattern, such as *.html or shaders/*.glsl, and that EXCLUDE and INCLUDE keep, read as quorvel
@@ -52,7 +52,8 @@
 #
 # WEB gives each entry of a folder's index what a server sends (see quorvel --web): its type, its
 # ETag, Last-Modified from SOURCE_DATE_EPOCH when the build sets it, with COMPRESS gzip a gzip
-# variant beside the bytes (nothing to unpack: no library is linked), and <name>_respond(). Its
+# variant beside the bytes (nothing to unpack: no library is linked), and <name>_respond();
+# MIME_TYPES names a file of types in mime.types format, before the built-in table. Its
 # folder is embedded in one rule whatever its size: the index holds every file's ETag, so any
 # change to any file makes the index again.
 #
@@ -955,7 +956,7 @@ macro(_quorvel_embed_directory_rule)
       set(rule_index_source "${target}_${count}.index.c")
       list(APPEND rule_arguments --index-source "${out}/new/${rule_index_source}")
     endif()
-    set(rule_depends ${files} "${list_file}")
+    set(rule_depends ${files} "${list_file}" ${web_types})
     set(rule_comment "${arg_DIRECTORY}")
     _quorvel_embed_add_rule()
   else()
@@ -1323,7 +1324,7 @@ endfunction()
 
 function(quorvel_embed target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;COMMENTS;WEB"
-                        "PREFIX;HEADER;TYPE;FORM;ALIGN;DIRECTORY;INDEX;COMPRESS;LEVEL"
+                        "PREFIX;HEADER;TYPE;FORM;ALIGN;DIRECTORY;INDEX;COMPRESS;LEVEL;MIME_TYPES"
                         "FILES;NAMES;GLOB;EXCLUDE;INCLUDE")
   if(NOT DEFINED arg_HEADER)
     set(arg_HEADER "${target}_embedded.h")
@@ -1378,6 +1379,7 @@ function(quorvel_embed target)
   if(arg_NUL)
     list(APPEND options --nul)
   endif()
+  set(web_types "")
   if(arg_WEB)
     if(NOT DEFINED arg_INDEX)
       _quorvel_embed_fail("${target}" "WEB describes a folder's index: DIRECTORY <dir> INDEX <name> WEB")
@@ -1396,6 +1398,17 @@ function(quorvel_embed target)
       endif()
       list(APPEND options --level ${arg_LEVEL})
     endif()
+    # Types are the output's input too: a change to the file embeds the folder again.
+    if(DEFINED arg_MIME_TYPES)
+      get_filename_component(web_types "${arg_MIME_TYPES}" ABSOLUTE
+                             BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      if(NOT EXISTS "${web_types}" OR IS_DIRECTORY "${web_types}")
+        _quorvel_embed_fail("${target}" "MIME_TYPES ${web_types} is not a file")
+      endif()
+      list(APPEND options --mime-types "${web_types}")
+    endif()
+  elseif(DEFINED arg_MIME_TYPES)
+    _quorvel_embed_fail("${target}" "MIME_TYPES gives the types of WEB: ... INDEX <name> WEB MIME_TYPES <file>")
   elseif(DEFINED arg_COMPRESS OR DEFINED arg_LEVEL)
     _quorvel_embed_compression(${target} "${arg_COMPRESS}" "${arg_LEVEL}" compress_options)
     list(APPEND options ${compress_options})

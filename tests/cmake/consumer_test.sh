@@ -21,7 +21,7 @@ for program in found/found_app sibling/sibling_app scoping/scoping_app names/my-
   strict/c90_array strict/c90_string strict/generated_app strict/genex_app folder/folder_app \
   folder/folder_glob folder/folder_filtered \
   folder/folder_left_out object/object_app object/object_cxx object/object_scoping \
-  object/object_scoping_folder installed/installed_app installed/installed_folder; do
+  object/object_scoping_folder installed/installed_app installed/installed_folder web/web_app; do
   "$work/build/$program" || fail "$program"
 done
 SEMICOLON_EXPECTED=semi "$work/build/object/semicolon_app" || fail "semicolon_app"
@@ -48,4 +48,8 @@ cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "rebuil
 [[ $(grep -c "Embedding .*semi;colon.bin" "$work/log") == 2 ]] ||
   { cat "$work/log"; fail "the file holding ';' was not embedded again by both rules"; }
 SEMICOLON_EXPECTED=colon "$work/build/object/semicolon_app" || fail "semicolon_app after the change"
+# MIME_TYPES is a dependency of its folder's rule: a type changed there reaches the program.
+sleep 1 && printf 'application/x-changed rec\n' >"$work/consumer/web/web.types"
+cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; fail "rebuild"; }
+WEB_TYPE=application/x-changed "$work/build/web/web_app" || fail "web_app after its types changed"
 echo "consumer: all passed"

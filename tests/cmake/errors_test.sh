@@ -40,6 +40,11 @@ cases=(
   "directory_semicolon|quorvel_embed\(app\): a file in .*/semi has a name holding ';' \(\".*/semi/a\" is part of it\), which a glob cannot list; rename it, or leave it out with GLOB"
   "object_unknown_target|quorvel_embed\(app\): FORM object: quorvel writes no object for this build's compiler \(system Haiku, processor x86_64\); use FORM array or string"
   "object_form_object_library|quorvel_embed\(objects\): FORM object: an OBJECT library hands on only the objects it compiles.*FORM array or string"
+  "web_without_index|quorvel_embed\(app\): WEB describes a folder's index: DIRECTORY <dir> INDEX <name> WEB"
+  "web_other_method|quorvel_embed\(app\): WEB keeps gzip variants only: COMPRESS gzip"
+  "web_level|quorvel_embed\(app\): LEVEL \"12\": expected 1 to 9, with COMPRESS gzip"
+  "mime_types_without_web|quorvel_embed\(app\): MIME_TYPES gives the types of WEB"
+  "mime_types_missing|quorvel_embed\(app\): MIME_TYPES .*/none.types is not a file"
   "object_library|quorvel_embed\(objects\): .*sub1/logo.bin gives the name 'logo_bin', as .*sub2/logo.bin does in app"
 )
 failed=0
