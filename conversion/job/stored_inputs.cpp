@@ -126,17 +126,9 @@ void StoredInputs::StoreForWeb(const BuildOptions& build, const std::string& pat
   web::ContentTag tag;
   unsigned long long length = 0;
   bool failed = false;
-  if (!build.Compressing()) {
-    // The job reads the file itself again: a file changed in between is a build's own race, as
-    // with any compiler reading its sources.
-    CopyAll(input, file_io::kNoFile, length, failed, &tag);
-    if (failed) entry.problem = file_io::LastError();
-    file_io::Close(input);
-    entry.stored.etag = tag.Quoted();
-    return;
-  }
   // The bytes, their ETag and their gzip variant all come from one reading of the file, into a
-  // temporary; the variant, where it pays, follows the bytes there, as the array holds them.
+  // temporary: a file written to while the build runs cannot get a tag of other bytes than
+  // those embedded. The variant, where it pays, follows the bytes there, as the array holds them.
   Temporary snapshot;
   if (!snapshot.Open() || !CopyAll(input, snapshot.handle, length, failed, &tag)) {
     entry.problem = "no room for its copy: " + file_io::LastError();
@@ -147,6 +139,10 @@ void StoredInputs::StoreForWeb(const BuildOptions& build, const std::string& pat
   file_io::Close(input);
   entry.stored.etag = tag.Quoted();
   entry.stored.readPath = snapshot.readPath;
+  if (!build.Compressing()) {
+    entry.kept.handle = snapshot.Release();
+    return;
+  }
   Temporary packed;
   compression::Outcome outcome;
   const file_io::Handle source = file_io::OpenForReading(snapshot.readPath);

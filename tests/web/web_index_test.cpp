@@ -189,6 +189,8 @@ struct Form {
   std::string compile;  // compiles main.c with the output into ./check
   // Compiled by mingw-w64 and run under Wine, in a Wine prefix of the test's own.
   bool windows = false;
+  // With --compress gzip, which gives the compressible script a variant.
+  bool variants = true;
 };
 
 constexpr const char* kWine = "/usr/lib/wine/wine64";
@@ -214,7 +216,7 @@ TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
   ASSERT_EQ(Shell(root + "touch -d @784111777 site/app.js && touch -d @1798675200 site/logo.png"),
             0);
   const std::string run = root + "SOURCE_DATE_EPOCH=951782400 " + QUORVEL_CLI +
-                          " --web --mtime --compress gzip --mime-types my.types --index site "
+                          " --web --mtime --mime-types my.types --index site "
                           "--header site.h -r site --root site " +
                           form.options;
   ASSERT_EQ(Shell(run), 0) << run;
@@ -254,7 +256,7 @@ TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
     EXPECT_EQ(fields[3], kTypes.at(path)) << path;
     EXPECT_TRUE(std::regex_match(fields[4], quotedHash)) << fields[4];
     // Only the compressible text pays for a variant, which gzip itself unpacks to the file.
-    if (path == "app.js") {
+    if (path == "app.js" && form.variants) {
       const std::string gz = dir.Path(std::to_string(place) + ".gzip");
       EXPECT_EQ(fields[2], std::to_string(ReadFile(gz).size()));
       EXPECT_LT(ReadFile(gz).size(), bytes.size() / 2);
@@ -262,12 +264,13 @@ TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
       EXPECT_EQ(ReadFile(gz + ".out"), bytes);
       EXPECT_TRUE(std::regex_match(fields[5], quotedHash)) << fields[5];
       EXPECT_NE(fields[5], fields[4]);
-      EXPECT_EQ(fields[6], "Sun, 06 Nov 1994 08:49:37 GMT");
     } else {
       EXPECT_EQ(fields[2], "0") << path;
       EXPECT_EQ(fields[5], "-") << path;
-      EXPECT_EQ(fields[6], "Tue, 29 Feb 2000 00:00:00 GMT") << path;
     }
+    EXPECT_EQ(fields[6],
+              path == "app.js" ? "Sun, 06 Nov 1994 08:49:37 GMT" : "Tue, 29 Feb 2000 00:00:00 GMT")
+        << path;
     entries[path] = fields;
     ++place;
   }
@@ -286,22 +289,27 @@ TEST_P(WebForms, EntriesHoldTheFilesAndWhatIsSentWithThem) {
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, WebForms,
     ::testing::Values(
-        Form{"ArrayCxx", "-o site.cpp",
+        Form{"ArrayCxx", "--compress gzip -o site.cpp",
              "g++ -std=c++17 -Wall -Wextra -Werror -Wno-narrowing -x c++ main.c site.cpp -o check"},
-        Form{"StringC", "--form string --no-comments -o site.c",
+        Form{"StringC", "--compress gzip --form string --no-comments -o site.c",
              "gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror main.c site.c -o check"},
         // Each file's bytes stay a C string, its variant after the 0 byte.
-        Form{"StringNulCxx", "--form string --nul -o site.cpp",
+        Form{"StringNulCxx", "--compress gzip --form string --nul -o site.cpp",
              "clang++ -std=c++11 -Wall -Wextra -Werror -DEXPECT_NUL -x c++ main.c site.cpp "
              "-o check"},
-        Form{"ObjectC", "--form object -o site.o",
+        Form{"ObjectC", "--compress gzip --form object -o site.o",
              "clang -std=c89 -pedantic-errors -Wall -Wextra -Werror main.c site.index.c site.o "
              "-o check"},
         // The COFF object and its index source, for Windows.
-        Form{"ObjectMingwWine", "--form object --target x86_64-w64-mingw32 -o site.obj",
+        Form{"ObjectMingwWine",
+             "--compress gzip --form object --target x86_64-w64-mingw32 -o site.obj",
              "x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror main.c site.index.c site.obj "
              "-o check.exe",
-             true}),
+             true},
+        // Without gzip: each file as it is, its tag of the bytes embedded.
+        Form{"ArrayWithoutGzipC", "--no-comments --type \"unsigned char\" -o site.c",
+             "gcc -std=c89 -pedantic-errors -Wall -Wextra -Werror main.c site.c -o check", false,
+             false}),
     [](const auto& info) { return info.param.label; });
 
 // Every input holds a temporary open until the job ends: more files than the soft limit of
