@@ -109,20 +109,8 @@ const char kUsage[] =
 
 namespace {
 
-// Strictly decimal: "12abc", " 12" and "+3" are rejected rather than guessed at.
-bool ParseBytesPerLine(std::string_view text, int32_t& value) {
-  if (text.empty() || text.size() > 3) return false;
-  int32_t parsed = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    parsed = parsed * 10 + (c - '0');
-  }
-  if (parsed < kMinBytesPerLine || parsed > kMaxBytesPerLine) return false;
-  value = parsed;
-  return true;
-}
-
-// Strictly decimal, from `low` to `high`.
+// Strictly decimal, from `low` to `high`: "12abc", " 12" and "+3" are rejected rather than
+// guessed at.
 bool ParseNumber(std::string_view text, int low, int high, int& value) {
   if (text.empty() || text.size() > 3) return false;
   int parsed = 0;
@@ -131,6 +119,13 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
     parsed = parsed * 10 + (c - '0');
   }
   if (parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+bool ParseBytesPerLine(std::string_view text, int32_t& value) {
+  int parsed = 0;
+  if (!ParseNumber(text, kMinBytesPerLine, kMaxBytesPerLine, parsed)) return false;
   value = parsed;
   return true;
 }

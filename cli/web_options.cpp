@@ -1,7 +1,6 @@
 #include "cli/web_options.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "conversion/files/file_io.h"
 #include "conversion/web/http_date.h"
@@ -18,13 +17,16 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
     error = file_io::LastError();
     return false;
   }
-  std::unique_ptr<unsigned char[]> block(new unsigned char[kLargestMediaTypes + 1]);
+  unsigned char block[64 * 1024];
   bool failed = false;
-  const size_t got = file_io::ReadFull(file, block.get(), kLargestMediaTypes + 1, failed);
+  for (size_t got = sizeof block; got == sizeof block && !failed;) {
+    got = file_io::ReadFull(file, block, sizeof block, failed);
+    text.append(reinterpret_cast<const char*>(block), got);
+    if (text.size() > kLargestMediaTypes) break;
+  }
   if (failed) error = file_io::LastError();
   file_io::Close(file);
-  if (!failed && got > kLargestMediaTypes) error = "larger than 16 MiB";
-  text.assign(reinterpret_cast<const char*>(block.get()), got);
+  if (!failed && text.size() > kLargestMediaTypes) error = "larger than 16 MiB";
   return error.empty();
 }
 

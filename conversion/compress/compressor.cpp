@@ -43,6 +43,16 @@ constexpr size_t kBlock = 256 * 1024;
 struct Buffers {
   std::unique_ptr<unsigned char[]> in{new unsigned char[kBlock]};
   std::unique_ptr<unsigned char[]> out{new unsigned char[kBlock]};
+
+  // The next block of the input into `in`, counted in `outcome`; `end` once it is the last.
+  size_t Read(file_io::Handle input, Outcome& outcome, bool& end) {
+    bool failed = false;
+    const size_t got = file_io::ReadFull(input, in.get(), kBlock, failed);
+    outcome.read += got;
+    outcome.readFailed = failed;
+    end = got < kBlock;
+    return got;
+  }
 };
 
 bool WriteOut(file_io::Handle output, const unsigned char* data, size_t size, Outcome& outcome) {
@@ -74,11 +84,7 @@ Outcome CompressZlib(const CompressOptions& options, int level, file_io::Handle 
   Buffers buffers;
   bool end = false;
   while (!end && outcome.error.empty()) {
-    bool failed = false;
-    const size_t got = file_io::ReadFull(input, buffers.in.get(), kBlock, failed);
-    outcome.read += got;
-    outcome.readFailed = failed;
-    end = got < kBlock;
+    const size_t got = buffers.Read(input, outcome, end);
     stream.next_in = buffers.in.get();
     stream.avail_in = static_cast<uInt>(got);
     int status = Z_OK;
@@ -112,11 +118,7 @@ Outcome CompressZstd(int level, file_io::Handle input, file_io::Handle output,
   Buffers buffers;
   bool end = false;
   while (!end && outcome.error.empty()) {
-    bool failed = false;
-    const size_t got = file_io::ReadFull(input, buffers.in.get(), kBlock, failed);
-    outcome.read += got;
-    outcome.readFailed = failed;
-    end = got < kBlock;
+    const size_t got = buffers.Read(input, outcome, end);
     if (end && length != ~0ull && outcome.read != length) {
       // The file changed size since it was measured: the frame may not promise a wrong length.
       outcome.error = "the file changed size while it was compressed";

@@ -8,14 +8,14 @@ namespace {
 // The code with NAME spelled out and the output's own line ends.
 std::string Named(std::string_view code, std::string_view name) {
   std::string text;
-  for (const char c : code) {
-    if (c == '\n') {
+  for (size_t at = 0; at < code.size(); ++at) {
+    if (code.compare(at, 4, "NAME") == 0) {
+      text += name;
+      at += 3;
+    } else if (code[at] == '\n') {
       text += array_format::kLineEnd;
     } else {
-      text += c;
-    }
-    if (text.size() >= 4 && text.compare(text.size() - 4, 4, "NAME") == 0) {
-      text.replace(text.size() - 4, 4, name);
+      text += code[at];
     }
   }
   return text;
